@@ -1,0 +1,19 @@
+// The one conversion between the program's Windows-1251 text and UTF-16.
+// Window code converts here, and only where text meets a window or a file name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace citrelle {
+
+// Every byte maps to one UTF-16 unit (0x98, unassigned in 1251, maps to U+FFFD).
+std::u16string cp1251ToUtf16(std::string_view text);
+// Characters outside Windows-1251 become '?'.
+std::string utf16ToCp1251(std::u16string_view text);
+
+// Convenience for tests and tools that hold UTF-8 (source literals).
+std::string utf8ToCp1251(std::string_view utf8);
+std::string cp1251ToUtf8(std::string_view text);
+
+}  // namespace citrelle

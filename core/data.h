@@ -1,0 +1,134 @@
+// The data item that travels along links, and the value kinds it can reference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace citrelle {
+
+// Type tags, numbered as in the element pack's type table.
+enum class DataType : std::uint8_t {
+    Null = 0,
+    Integer = 1,
+    String = 2,
+    Data = 3,
+    Combo = 4,
+    StrList = 5,
+    Icon = 6,
+    Real = 7,
+    Color = 8,
+    Script = 9,
+    Stream = 10,
+    Bitmap = 11,
+    Wave = 12,
+    Array = 13,
+    ComboEx = 14,
+    Font = 15,
+    Matrix = 16,
+    Jpeg = 17,
+    Menu = 18,
+    Code = 19,
+    Object = 20,
+    Break = 21,
+};
+
+// A byte stream: an in-memory buffer or an open file, behind one interface.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+    virtual std::size_t size() const = 0;
+    virtual std::size_t position() const = 0;
+    virtual void seek(std::size_t pos) = 0;
+    virtual std::size_t read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t write(const void* buffer, std::size_t count) = 0;
+};
+
+struct TData;
+
+// Indexed read access to a list (the `array` data output of a string list).
+class ArraySource {
+public:
+    virtual ~ArraySource() = default;
+    virtual std::int32_t count() const = 0;
+    // Fills `out` with element `index` and returns true, or returns false when
+    // the index cannot be read. The index item may be an integer, text or real.
+    virtual bool item(const TData& index, TData& out) const = 0;
+};
+
+// Font description: face, size in points, style bits (1 bold, 2 italic,
+// 4 underline, 8 strike-out), colour as 0x00BBGGRR, character set.
+struct FontInfo {
+    std::string name;
+    std::int32_t size = 8;
+    std::int32_t style = 0;
+    std::uint32_t color = 0;
+    std::int32_t charset = 1;
+
+    bool operator==(const FontInfo&) const = default;
+};
+
+// One value, plus an optional chain of further values (a multi-value item).
+// Text is single-byte Windows-1251.
+struct TData {
+    DataType type = DataType::Null;
+    std::int32_t integer = 0;
+    std::string text;
+    double real = 0.0;
+    ByteStream* stream = nullptr;            // Stream: not owned
+    const ArraySource* array = nullptr;      // Array: not owned
+    std::shared_ptr<const FontInfo> font;    // Font: shared, immutable
+    std::unique_ptr<TData> next;
+
+    TData() = default;
+    TData(const TData& other);
+    TData& operator=(const TData& other);
+    TData(TData&&) noexcept = default;
+    TData& operator=(TData&&) noexcept = default;
+    ~TData();
+
+    static TData null() { return {}; }
+    static TData breakItem();
+    static TData of(std::int32_t value);
+    static TData of(std::string value);
+    static TData of(const char* value) { return of(std::string(value)); }
+    static TData ofReal(double value);
+    static TData ofStream(ByteStream* stream);
+    static TData ofArray(const ArraySource* array);
+    static TData ofFont(FontInfo font);
+
+    bool isNull() const { return type == DataType::Null; }
+    bool isBreak() const { return type == DataType::Break; }
+
+    // Makes this a single NULL value (drops the chain too).
+    void clear();
+    // Sets the front value, keeping the chain behind it.
+    void setInteger(std::int32_t value);
+    void setText(std::string value);
+    void setReal(double value);
+    // Appends a value at the end of the chain (builds a multi-value item).
+    void append(TData value);
+    // Replaces this item by its next value, or makes it NULL when there is none.
+    void consumeFront();
+    // The front value alone, without the chain.
+    TData front() const;
+};
+
+// Conversions between kinds, as every element reads its parameters.
+std::string toText(const TData& d);
+std::int32_t toInteger(const TData& d);
+double toReal(const TData& d);
+
+// The text-to-number parses used by the conversions.
+std::int32_t parseLeadingInteger(std::string_view s);
+double parseReal(std::string_view s);
+// Rounds to the nearest integer, ties to the even one, saturating at the int32 range.
+std::int32_t roundHalfEven(double v);
+std::string realToText(double v);
+
+// The truth rule: false only for the integer 0.
+bool isTrue(const TData& d);
+
+}  // namespace citrelle

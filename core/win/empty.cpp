@@ -1,0 +1,1 @@
+// Keeps the window kinds library non-empty while it grows.

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a Windows x86_64 program under 64-bit Wine with a private prefix inside
+# the build folder, a non-Russian locale and a virtual X display when none is set.
+# CTest uses it as the cross-compiling emulator: wine-run.sh program.exe [args...]
+set -euo pipefail
+
+program=$1
+shift
+
+wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=$(command -v wine64 || command -v wine)
+
+# The prefix lives in the build folder: the nearest folder above the program
+# that holds CMakeCache.txt, unless the caller names one.
+if [[ -z ${CITRELLE_WINEPREFIX:-} ]]; then
+  dir=$(cd "$(dirname "$program")" && pwd)
+  while [[ $dir != / && ! -f $dir/CMakeCache.txt ]]; do dir=$(dirname "$dir"); done
+  [[ -f $dir/CMakeCache.txt ]] || dir=$(cd "$(dirname "$program")" && pwd)
+  CITRELLE_WINEPREFIX=$dir/wineprefix
+fi
+export WINEPREFIX=$CITRELLE_WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+# A non-Russian locale: the ANSI code page is 1252, so Cyrillic shows only
+# where the program converts from 1251 itself.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
+
+# Create the prefix once; parallel tests wait for the first one.
+if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
+      WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1 || true
+      "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+      touch "$WINEPREFIX/.citrelle-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$program" "$@"
+fi
+exec "$wine" "$program" "$@"
