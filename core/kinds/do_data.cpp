@@ -1,0 +1,11 @@
+#include "core/kinds/do_data.h"
+
+namespace citrelle {
+
+void THIDoData::work(std::uint16_t, TData& d) {
+    d.clear();
+    d = readAny(d, value, Value);
+    fire(out, d);
+}
+
+}  // namespace citrelle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/element.h"
+
+namespace citrelle {
+
+// Turns an event into the sending of a chosen value: the incoming item is
+// dropped and `out` fires with `value`'s answer, else `Value`, else NULL.
+class THIDoData : public Element {
+public:
+    TData Value;
+
+    DataInput value;
+    Output out;
+
+    void work(std::uint16_t port, TData& d) override;
+};
+
+}  // namespace citrelle

@@ -1,0 +1,11 @@
+#include "core/kinds/index_to_chanel.h"
+
+namespace citrelle {
+
+void THIIndexToChanel::work(std::uint16_t, TData& d) {
+    std::int32_t idx = readInteger(d, index);
+    TData v = readAny(d, value, Value);
+    if (idx >= 0 && static_cast<std::size_t>(idx) < outputs.size()) fire(outputs[idx], v);
+}
+
+}  // namespace citrelle

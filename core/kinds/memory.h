@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/element.h"
+
+namespace citrelle {
+
+// Holds one value. It starts as `Initial` and returns to it on reset.
+class THIMemory : public Element {
+public:
+    struct In {
+        enum : std::uint16_t { store = 0, reset = 1 };
+    };
+    struct Get {
+        enum : std::uint16_t { value = 0 };
+    };
+
+    TData Initial;
+
+    DataInput source;
+    Output changed;
+
+    // store: the value from `source`, else the front of the item (consumed);
+    // reset: back to `Initial`. Both fire `changed` with the new value.
+    void work(std::uint16_t port, TData& d) override;
+    // `value`: a copy of the current value.
+    void get(std::uint16_t port, TData& out) override;
+
+private:
+    const TData& current() const { return stored_ ? current_ : Initial; }
+
+    // Until the first store the current value is `Initial`, which is set after construction.
+    bool stored_ = false;
+    TData current_;
+};
+
+}  // namespace citrelle
