@@ -1,0 +1,41 @@
+#include "quotes/hiMultiElement_D6B1E0.h"
+
+#include "core/kinds/block_find.h"
+#include "core/kinds/get_data.h"
+#include "core/kinds/hub.h"
+#include "core/kinds/memory.h"
+#include "core/kinds/win_exec.h"
+#include "quotes/hiMultiElement_D698FC.h"
+
+namespace citrelle {
+
+TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(2, 0) {
+    auto& answer = make<THIGetData>();
+    auto& parse = make<THIHub>(2);
+    auto& linkSearch = make<THIBlockFind>();
+    linkSearch.StartMarker = "<' + 'div id=\"b_q\"><' + 'a href=\"";
+    linkSearch.EndMarker = "\">";
+    auto& pageAddress = make<THIMemory>();
+    auto& textSearch = make<THIBlockFind>();
+    textSearch.StartMarker = "<' + '/span><' + 'br>";
+    textSearch.EndMarker = "<' + 'br><' + 'br><' + 'small>";
+    auto& decoder = make<MultiElement>(1, 0);
+    decoder.create<TClassMultiElement_D698FC>();
+    auto& openPage = make<THIWinExec>();
+    // The address comes from a downloaded answer: only a web address reaches the shell.
+    openPage.WebOnly = true;
+
+    link(answer.source, ports(), 0);
+    link(ports().outputs[0], parse);
+    link(parse.outputs[0], linkSearch);
+    link(parse.outputs[1], textSearch);
+    link(linkSearch.text, answer, 0);
+    link(linkSearch.found, pageAddress, THIMemory::In::store);
+    link(textSearch.text, answer, 1);
+    link(textSearch.found, decoder, 0);
+    link(decoder.outputs[0], ports(), 0);
+    link(ports().outputs[1], openPage, THIWinExec::In::open);
+    link(openPage.file, pageAddress, THIMemory::Get::value);
+}
+
+}  // namespace citrelle

@@ -1,0 +1,140 @@
+// The random-quote parser and its entity decoder, fed real answers of the quote script.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/container.h"
+#include "core/side_effects.h"
+#include "quotes/hiMultiElement_D6B1E0.h"
+
+namespace citrelle {
+namespace {
+
+class Recorder : public SideEffects {
+public:
+    std::vector<std::string> opened;
+    int messageBox(std::uintptr_t, const std::string&, const std::string&, unsigned) override { return mb::IdOk; }
+    void shellOpen(const std::string& target) override { opened.push_back(target); }
+    std::optional<std::string> saveDialog(const SaveDialogRequest&) override { return std::nullopt; }
+    std::optional<FontInfo> fontDialog(std::uintptr_t, const FontInfo&) override { return std::nullopt; }
+};
+
+// Collects texts fired at it; answers `answer` as a data source.
+class Endpoint : public Element {
+public:
+    std::vector<std::string> texts;
+    std::string answer;
+    void work(std::uint16_t, TData& d) override { texts.push_back(toText(d)); }
+    void get(std::uint16_t, TData& out) override { out = TData::of(answer); }
+};
+
+std::string script(const std::string& address, const std::string& text) {
+    return "document.write('<' + 'div id=\"b_q\"><' + 'a href=\"" + address +
+           "\">#1<' + '/a> <' + 'span>+<' + '/span><' + 'br>" + text +
+           "<' + 'br><' + 'br><' + 'small>cite<' + '/small><' + '/div>');\r\n";
+}
+
+std::string textBlock(const std::string& text) {
+    return "<' + '/span><' + 'br>" + text + "<' + 'br><' + 'br><' + 'small>";
+}
+
+class RandomParser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        installSideEffects(&shell);
+        host.create<TClassMultiElement_D6B1E0>();
+        link(host.outputs[0], view);
+        link(host.dataInputs[0], view);
+        engine().start();
+    }
+    void TearDown() override {
+        installSideEffects(nullptr);
+        engine().reset();
+    }
+    void parse(const std::string& answer) {
+        view.answer = answer;
+        TData d;
+        host.work(0, d);
+    }
+    void openPage() {
+        TData d;
+        host.work(1, d);
+    }
+
+    Recorder shell;
+    Endpoint view;
+    MultiElement host{1, 1};
+};
+
+TEST_F(RandomParser, DecodesTheQuoteAndOpensItsPage) {
+    parse(script("http://site/quote/42",
+                 "Line one<' + 'br>Line &lt;two&gt; &quot;x&quot;<' + 'br />end"));
+    ASSERT_EQ(view.texts.size(), 1u);
+    EXPECT_EQ(view.texts[0], "Line one\r\nLine <two> \"x\"\r\nend");
+    openPage();
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"http://site/quote/42"});
+}
+
+TEST_F(RandomParser, DecodingTable) {
+    struct Case {
+        const char* encoded;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a &amp; b", "a & b"},
+        // An encoded entity stays readable as the entity itself.
+        {"&amp;lt;", "&lt;"},
+        {"&amp;quot;", "&quot;"},
+        {"1 &lt; 2 &gt; 0", "1 < 2 > 0"},
+        {"&lt", "&lt"},
+        {"Привет<' + 'br>мир", "Привет\r\nмир"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        view.texts.clear();
+        parse(script("http://site/quote/1", c.encoded));
+        ASSERT_EQ(view.texts.size(), 1u);
+        EXPECT_EQ(view.texts[0], c.shown);
+    }
+}
+
+TEST_F(RandomParser, EveryTextBlockIsShownInTurnTheLastStays) {
+    parse(textBlock("first") + textBlock("second"));
+    EXPECT_EQ(view.texts, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(RandomParser, AnswerWithoutTextEndMarkerShowsNothing) {
+    parse("<' + '/span><' + 'br>text without end");
+    EXPECT_TRUE(view.texts.empty());
+}
+
+TEST_F(RandomParser, PageAddressSurvivesAnAnswerWithoutLink) {
+    parse(script("http://site/quote/7", "x"));
+    parse("<html>500 Internal Server Error</html>");
+    openPage();
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"http://site/quote/7"});
+}
+
+TEST_F(RandomParser, OnlyWebAddressesReachTheShell) {
+    const char* refused[] = {"file:///C:/Windows/notepad.exe", "C:\\Windows\\system32\\calc.exe",
+                             "javascript:alert(1)", ""};
+    for (const char* address : refused) {
+        SCOPED_TRACE(address);
+        parse(script(address, "x"));
+        openPage();
+    }
+    EXPECT_TRUE(shell.opened.empty());
+    parse(script("https://site/quote/9", "x"));
+    openPage();
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://site/quote/9"});
+}
+
+TEST_F(RandomParser, NothingOpensBeforeTheFirstAnswer) {
+    openPage();
+    EXPECT_TRUE(shell.opened.empty());
+}
+
+}  // namespace
+}  // namespace citrelle
