@@ -1,0 +1,381 @@
+#include "core/win/win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace citrelle {
+
+namespace {
+
+// Marks the windows whose GWLP_USERDATA holds a Win of this program.
+constexpr wchar_t kMark[] = L"Citrelle.Win";
+constexpr UINT_PTR kSubclassId = 1;
+
+int screenDpiY() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+COLORREF resolveColor(std::uint32_t color) {
+    if (color & kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
+    return color & 0x00FFFFFF;
+}
+
+FontInfo defaultFont() {
+    return FontInfo{"MS Sans Serif", 8, 0, 0, DEFAULT_CHARSET};
+}
+
+Win::Win(Win& parent, const WinSettings& settings) : parent_(&parent), s_(settings) {}
+
+Win::Win(const WinSettings& settings) : s_(settings) {}
+
+Win::~Win() {
+    destroyWindow();
+    for (Win* child : children_) child->parent_ = nullptr;
+    if (parent_) std::erase(parent_->children_, this);
+}
+
+const wchar_t* Win::ownClass() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = &Win::ownProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.lpszClassName = L"CitrelleWindow";
+        return RegisterClassExW(&wc);
+    }();
+    return atom ? L"CitrelleWindow" : nullptr;
+}
+
+void Win::create(const Creation& c) {
+    HWND parentHwnd = parent_ ? parent_->handle() : c.owner;
+    if (parent_ && !parentHwnd) return;  // the parent's window is gone
+    DWORD style = c.style & ~WS_VISIBLE;
+    int x, y, w, h;
+    if (parent_) {
+        style |= WS_CHILD | WS_CLIPSIBLINGS;
+        x = s_.Left, y = s_.Top, w = s_.Width, h = s_.Height;
+    } else {
+        x = c.bounds.left, y = c.bounds.top;
+        w = c.bounds.right - c.bounds.left, h = c.bounds.bottom - c.bounds.top;
+    }
+    std::wstring text = wide(c.text);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (c.systemClass) {
+        HWND hwnd = CreateWindowExW(c.exStyle, c.systemClass, text.c_str(), style, x, y, w, h,
+                                    parentHwnd, nullptr, instance, nullptr);
+        if (!hwnd) return;
+        attach(hwnd);
+        subclassed_ = SetWindowSubclass(hwnd, &Win::controlProc, kSubclassId,
+                                        reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    } else {
+        // attach() runs in WM_NCCREATE, so the window has its object from the start.
+        if (!CreateWindowExW(c.exStyle, ownClass(), text.c_str(), style, x, y, w, h, parentHwnd,
+                             nullptr, instance, this)) {
+            return;
+        }
+    }
+    setFont(s_.Font);
+    if (!s_.Enabled) EnableWindow(handle(), FALSE);
+    if (!parent_) return;  // top-level kinds show themselves
+    parent_->children_.push_back(this);
+    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!s_.Hint.empty()) addTool(handle(), s_.Hint);
+    relayoutParent();
+    if (s_.Visible) ShowWindow(handle(), SW_SHOWNA);
+}
+
+void Win::destroyWindow() {
+    if (!hwnd_) return;
+    HWND hwnd = hwnd_.get();
+    // From here on the window's messages no longer reach this object.
+    detach();
+    DestroyWindow(hwnd);
+}
+
+void Win::attach(HWND hwnd) {
+    hwnd_.reset(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(hwnd, kMark, reinterpret_cast<HANDLE>(1));
+}
+
+void Win::detach() {
+    HWND hwnd = hwnd_.release();
+    if (!hwnd) return;
+    if (subclassed_) RemoveWindowSubclass(hwnd, &Win::controlProc, kSubclassId);
+    subclassed_ = false;
+    RemovePropW(hwnd, kMark);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    tooltip_.reset();
+}
+
+Win* Win::fromHandle(HWND hwnd) {
+    if (!hwnd || !GetPropW(hwnd, kMark)) return nullptr;
+    return reinterpret_cast<Win*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK Win::ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    Win* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<Win*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        if (self) self->attach(hwnd);
+    } else {
+        self = fromHandle(hwnd);
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, w, l);
+    try {
+        return self->dispatch(msg, w, l);
+    } catch (...) {
+        return DefWindowProcW(hwnd, msg, w, l);
+    }
+}
+
+LRESULT CALLBACK Win::controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref) {
+    Win* self = reinterpret_cast<Win*>(ref);
+    try {
+        return self->dispatch(msg, w, l);
+    } catch (...) {
+        return DefSubclassProc(hwnd, msg, w, l);
+    }
+}
+
+LRESULT Win::defaultProc(UINT msg, WPARAM w, LPARAM l) {
+    HWND hwnd = handle();
+    return subclassed_ ? DefSubclassProc(hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+}
+
+LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NCDESTROY) {
+        LRESULT r = defaultProc(msg, w, l);
+        detach();
+        return r;
+    }
+    LRESULT result = 0;
+    if (!hooks_.empty()) {
+        auto hooks = hooks_;  // a hook may remove itself
+        for (MessageHook* hook : hooks) {
+            if (hook->hookMessage(msg, w, l, result)) return result;
+        }
+    }
+    if (reflect(msg, w, l, result)) return result;
+    return onMessage(msg, w, l);
+}
+
+bool Win::reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
+    HWND from = nullptr;
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        from = reinterpret_cast<HWND>(l);
+        break;
+    case WM_NOTIFY:
+        from = reinterpret_cast<NMHDR*>(l)->hwndFrom;
+        break;
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+        if (dis->CtlType != ODT_MENU) from = dis->hwndItem;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+        if (mis->CtlType != ODT_MENU) from = GetDlgItem(handle(), static_cast<int>(mis->CtlID));
+        break;
+    }
+    default:
+        return false;
+    }
+    Win* child = fromHandle(from);
+    if (!child || child == this) return false;
+    return child->onReflected(msg, w, l, result);
+}
+
+LRESULT Win::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_SIZE:
+        layoutChildren();
+        break;
+    case WM_ERASEBKGND:
+        if (!subclassed_) {
+            RECT r;
+            GetClientRect(handle(), &r);
+            FillRect(reinterpret_cast<HDC>(w), &r, backBrush());
+            return 1;
+        }
+        break;
+    default:
+        break;
+    }
+    return defaultProc(msg, w, l);
+}
+
+bool Win::onReflected(UINT msg, WPARAM w, LPARAM, LRESULT& result) {
+    if (msg < WM_CTLCOLORMSGBOX || msg > WM_CTLCOLORSTATIC) return false;
+    HDC dc = reinterpret_cast<HDC>(w);
+    SetTextColor(dc, textColor());
+    SetBkColor(dc, backColor());
+    result = reinterpret_cast<LRESULT>(backBrush());
+    return true;
+}
+
+RECT Win::dockArea() const {
+    RECT r{};
+    GetClientRect(handle(), &r);
+    return r;
+}
+
+HBRUSH Win::backBrush() {
+    if (s_.Color & kSystemColorFlag) return GetSysColorBrush(static_cast<int>(s_.Color & 0xFF));
+    if (!brush_) brush_.reset(CreateSolidBrush(resolveColor(s_.Color)));
+    return brush_.get();
+}
+
+std::int32_t Win::handleValue() const {
+    // Window handles carry 32 significant bits, also in 64-bit processes.
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(handle()));
+}
+
+Win& Win::topLevel() {
+    Win* w = this;
+    while (w->parent_) w = w->parent_;
+    return *w;
+}
+
+void Win::setVisible(bool visible) {
+    s_.Visible = visible;
+    if (!handle()) return;
+    ShowWindow(handle(), visible ? SW_SHOWNA : SW_HIDE);
+    relayoutParent();
+}
+
+void Win::setEnabled(bool enabled) {
+    s_.Enabled = enabled;
+    if (handle()) EnableWindow(handle(), enabled ? TRUE : FALSE);
+}
+
+void Win::raise() {
+    s_.Visible = true;
+    if (!handle()) return;
+    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    relayoutParent();
+}
+
+void Win::lower() {
+    if (handle()) {
+        SetWindowPos(handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void Win::applyFont(const TData& item) {
+    if (item.type == DataType::Font && item.font) setFont(*item.font);
+}
+
+void Win::setFont(const FontInfo& info) {
+    s_.Font = info;
+    LOGFONTW lf{};
+    lf.lfHeight = fontPixelHeight(info.size, screenDpiY());
+    lf.lfWeight = (info.style & 1) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (info.style & 2) ? TRUE : FALSE;
+    lf.lfUnderline = (info.style & 4) ? TRUE : FALSE;
+    lf.lfStrikeOut = (info.style & 8) ? TRUE : FALSE;
+    lf.lfCharSet = static_cast<BYTE>(info.charset);
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH;
+    std::wstring face = wide(info.name);
+    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    UniqueFont next(CreateFontIndirectW(&lf));
+    if (!next) return;
+    if (handle()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), FALSE);
+    font_ = std::move(next);  // the window holds the new font before the old one goes
+    if (handle()) InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void Win::setHint(const std::string& hint) {
+    s_.Hint = hint;
+    if (handle() && parent_) addTool(handle(), hint);
+}
+
+void Win::addTool(HWND tool, const std::string& text) {
+    Win& top = topLevel();
+    if (!top.handle()) return;
+    if (!top.tooltip_) {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        top.tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, top.handle(),
+                                           nullptr, GetModuleHandleW(nullptr), nullptr));
+        if (!top.tooltip_) return;
+    }
+    std::wstring wtext = wide(text);
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = GetParent(tool);
+    ti.uId = reinterpret_cast<UINT_PTR>(tool);
+    ti.lpszText = wtext.data();
+    SendMessageW(top.tooltip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!text.empty()) SendMessageW(top.tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Win::relayoutParent() {
+    if (parent_ && s_.Align != align::None) parent_->layoutChildren();
+}
+
+void Win::layoutChildren() {
+    if (!handle() || children_.empty()) return;
+    std::vector<DockItem> items;
+    std::vector<Win*> placed;
+    for (Win* child : children_) {
+        if (!child->handle()) continue;
+        RECT r;
+        GetWindowRect(child->handle(), &r);
+        MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&r), 2);
+        items.push_back({child->s_.Align, toRect(r), child->s_.Visible});
+        placed.push_back(child);
+    }
+    std::vector<Rect> bounds = dockLayout(toRect(dockArea()), items);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (items[i].align == align::None || bounds[i] == items[i].bounds) continue;
+        const Rect& b = bounds[i];
+        Win* child = placed[i];
+        child->s_.Left = b.left, child->s_.Top = b.top;
+        child->s_.Width = b.width(), child->s_.Height = b.height();
+        SetWindowPos(child->handle(), nullptr, b.left, b.top, b.width(), b.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void Win::addHook(MessageHook& hook) {
+    hooks_.push_back(&hook);
+}
+
+void Win::removeHook(MessageHook& hook) {
+    std::erase(hooks_, &hook);
+}
+
+unsigned Win::allocateCommandIds(unsigned count) {
+    unsigned first = nextCommandId_;
+    nextCommandId_ += count;
+    return first;
+}
+
+}  // namespace citrelle

@@ -1,0 +1,178 @@
+// The window base of every window element kind.
+//
+// Parents. A window element is created under a parent window element: every
+// kind's constructor takes the parent as `Win& parent` (the main form, a panel,
+// ...) followed by its settings, and creates its window at once. A container
+// therefore creates its window elements in the order they must stack, each
+// after its parent:
+//
+//     auto& form = make<THIMainForm>();
+//     auto& view = make<THIMemo>(form, WinSettings{.Left = 0, .Top = 0, .Width = 627,
+//                                                  .Height = 527, .Align = align::Client});
+//
+// A nested container that holds windows takes the parent window from the
+// container that builds it (its constructor receives a `Win&`).
+//
+// Creation places the window above the siblings created before it, then shows
+// it or keeps it hidden by `Visible`. A parent docks its children (`Align`) in
+// creation order on every size change; client-aligned children fill what the
+// others leave.
+//
+// One object per window: an own-class window gets its object in WM_NCCREATE; a
+// system control (EDIT, ...) is subclassed. Either way the object is stored in
+// GWLP_USERDATA. A parent reflects the notifications of its children
+// (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, scroll
+// messages) back to the child's own object, so each kind keeps its handling in
+// its own class: override onReflected().
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/element.h"
+#include "core/win/handles.h"
+#include "core/window_rules.h"
+
+namespace citrelle {
+
+// Colours are 0x00BBGGRR, or a system colour index (COLOR_BTNFACE, ...) marked
+// by the high bit.
+inline constexpr std::uint32_t kSystemColorFlag = 0x80000000u;
+constexpr std::uint32_t systemColor(int index) {
+    return kSystemColorFlag | static_cast<std::uint32_t>(index);
+}
+// A colour written as #RRGGBB.
+constexpr std::uint32_t webColor(std::uint32_t rrggbb) {
+    return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
+}
+COLORREF resolveColor(std::uint32_t color);
+
+// "MS Sans Serif" 8, regular, black, default character set.
+FontInfo defaultFont();
+
+// The settings every window element shares. Left, Top, Width and Height are
+// relative to the parent's client area.
+struct WinSettings {
+    int Left = 0;
+    int Top = 0;
+    int Width = 100;
+    int Height = 100;
+    int Align = align::None;
+    std::uint32_t Color = systemColor(COLOR_BTNFACE);
+    FontInfo Font = defaultFont();
+    std::string Hint;
+    bool Visible = true;
+    bool Enabled = true;
+};
+
+// Sees the messages of a window before the window handles them (a tray icon
+// watching its owner, a popup menu taking its commands).
+class MessageHook {
+public:
+    virtual ~MessageHook() = default;
+    // True when the message is consumed; `result` is then its answer.
+    virtual bool hookMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) = 0;
+};
+
+class Win : public Element {
+public:
+    ~Win() override;
+
+    HWND handle() const { return hwnd_.get(); }
+    // The window handle as the `handle` data outputs give it.
+    std::int32_t handleValue() const;
+    Win* parent() const { return parent_; }
+    // The element of the top-level window this one lives in.
+    Win& topLevel();
+    // Present settings (Left..Height as created or last docked).
+    const WinSettings& settings() const { return s_; }
+
+    // The inputs shared by every kind.
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    // Top of the siblings' stacking order and shown, without activation.
+    void raise();
+    // Bottom of the siblings' stacking order; visibility stays.
+    void lower();
+    // Applies a Font item; an item of another kind is ignored.
+    void applyFont(const TData& item);
+    void setFont(const FontInfo& font);
+    void setHint(const std::string& hint);
+
+    HFONT font() const { return font_.get(); }
+    COLORREF textColor() const { return resolveColor(s_.Font.color); }
+    COLORREF backColor() const { return resolveColor(s_.Color); }
+    HBRUSH backBrush();
+
+    // Docks the children again (size or visibility of a docked child changed).
+    void layoutChildren();
+
+    void addHook(MessageHook& hook);
+    void removeHook(MessageHook& hook);
+    // A range of menu command identifiers unique within this window.
+    unsigned allocateCommandIds(unsigned count);
+
+    // The element of a window of this program, or nullptr.
+    static Win* fromHandle(HWND hwnd);
+
+protected:
+    // A child of `parent`.
+    Win(Win& parent, const WinSettings& settings);
+    // A top-level window.
+    explicit Win(const WinSettings& settings);
+
+    struct Creation {
+        const wchar_t* systemClass = nullptr;  // nullptr: the program's own window class
+        DWORD style = 0;                       // WS_CHILD and WS_VISIBLE are added as needed
+        DWORD exStyle = 0;
+        HWND owner = nullptr;                  // top-level windows only
+        std::string text;
+        RECT bounds{};                         // top-level windows only, screen coordinates
+    };
+    // Creates the window; kinds call it from their constructor.
+    void create(const Creation& c);
+    // Destroys the window early: kinds whose message handling uses their own
+    // members call it first in their destructor.
+    void destroyWindow();
+
+    // A message of this window; the base docks children on WM_SIZE and paints
+    // the background of own-class windows. Call it for what a kind leaves.
+    virtual LRESULT onMessage(UINT msg, WPARAM w, LPARAM l);
+    // A notification of this window that its parent reflected back; the base
+    // answers WM_CTLCOLOR* with the font colour and the background colour.
+    virtual bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
+    // Where docked children go, in client coordinates.
+    virtual RECT dockArea() const;
+
+    LRESULT defaultProc(UINT msg, WPARAM w, LPARAM l);
+    bool isSystemControl() const { return subclassed_; }
+
+private:
+    static LRESULT CALLBACK ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR id,
+                                        DWORD_PTR self);
+    static const wchar_t* ownClass();
+
+    void attach(HWND hwnd);
+    void detach();
+    LRESULT dispatch(UINT msg, WPARAM w, LPARAM l);
+    bool reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
+    void relayoutParent();
+    void addTool(HWND tool, const std::string& text);
+
+    Win* parent_ = nullptr;
+    std::vector<Win*> children_;
+    std::vector<MessageHook*> hooks_;
+    WinSettings s_;
+    UniqueWindow hwnd_;
+    UniqueFont font_;
+    UniqueBrush brush_;
+    UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
+    bool subclassed_ = false;
+    unsigned nextCommandId_ = 1000;
+};
+
+}  // namespace citrelle
