@@ -108,13 +108,16 @@ std::string toHtml(std::string_view text, std::string_view lineBreak) {
 }
 
 std::string randomQuoteScript(const std::string& base, const Quote& quote) {
-    // The text sits in a single-quoted JavaScript string.
-    std::string text;
-    for (char c : toHtml(quote.text, "<' + 'br>")) {
-        if (c == '\\' || c == '\'') text += '\\';
-        text += c;
+    // The text sits in a single-quoted JavaScript string; the escapes go in before the
+    // line breaks, whose own quotes must stay as they are.
+    std::string escaped;
+    for (char c : quote.text) {
+        if (c == '\\' || c == '\'') escaped += '\\';
+        escaped += c;
     }
-    // Every tag is split after its "<" so that the script survives pages that scan for tags.
+    const std::string text = toHtml(escaped, "<' + 'br>");
+    // Every tag is split after its "<", as the program's markers expect: a "</" inside an
+    // inline script would end the script early.
     const std::string number = std::to_string(quote.number);
     std::string s;
     s += "document.write('<' + 'div id=\"b_q\"><' + 'a href=\"" + base + "/quote/" + number + "\">Цитата #" + number +

@@ -219,6 +219,11 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
         return;
     }
     log(req.path, answer.body.size(), answer.numbers);
+    if (answer.body.empty()) {
+        // A provider of length 0 would be taken for one without a length, and never end.
+        res.set_content("", answer.contentType);
+        return;
+    }
     // A provider with a known length is sent as it is: no content coding, whatever the client accepts.
     auto body = std::make_shared<const std::string>(std::move(answer.body));
     res.set_content_provider(body->size(), answer.contentType,
