@@ -1,0 +1,222 @@
+#include "core/win/main_form.h"
+
+#include <array>
+
+namespace citrelle {
+
+namespace {
+
+std::wstring storageKey(const std::string& name) {
+    return L"Software\\" + wide(name);
+}
+
+// The window's rectangle in its normal state, in screen coordinates, also
+// while it is maximised or minimised.
+RECT normalRect(HWND hwnd) {
+    RECT r{};
+    if (!IsZoomed(hwnd) && !IsIconic(hwnd)) {
+        GetWindowRect(hwnd, &r);
+        return r;
+    }
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(hwnd, &wp);
+    r = wp.rcNormalPosition;
+    // The normal position is in work-area coordinates.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY), &mi)) {
+        OffsetRect(&r, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+    }
+    return r;
+}
+
+HICON loadIcon(const std::string& name, int size) {
+    if (name.empty()) return nullptr;
+    std::wstring w = wide(name);
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), w.c_str(), IMAGE_ICON, size,
+                                         size, size ? 0 : LR_DEFAULTSIZE));
+}
+
+}  // namespace
+
+WinSettings mainFormWindow() {
+    WinSettings s;
+    s.Left = 20;
+    s.Top = 50;
+    s.Width = 635;
+    s.Height = 570;
+    s.Color = systemColor(COLOR_BTNFACE);
+    s.Font = defaultFont();
+    return s;
+}
+
+THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& settings)
+    : Win(window), settings_(settings) {
+    // Owned by a hidden tool window, the main window gets no taskbar button.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    std::wstring caption = wide(settings_.Caption);
+    appWindow_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", caption.c_str(), WS_POPUP, 0, 0, 0,
+                                     0, nullptr, nullptr, instance, nullptr));
+
+    const WinSettings& s = this->settings();
+    int left = s.Left, top = s.Top;
+    if (settings_.Centered) {
+        left = (GetSystemMetrics(SM_CXSCREEN) - s.Width) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - s.Height) / 2;
+    }
+    Creation c;
+    c.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    c.owner = appWindow_.get();
+    c.text = settings_.Caption;
+    c.bounds = {left, top, left + s.Width, top + s.Height};
+    create(c);
+    if (!handle()) return;
+
+    smallIcon_.reset(loadIcon(settings_.Icon, GetSystemMetrics(SM_CXSMICON)));
+    bigIcon_.reset(loadIcon(settings_.Icon, 0));
+    if (smallIcon_) SendMessageW(handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    if (bigIcon_) SendMessageW(handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+
+    engine().registerStart([this] {
+        fireNull(started);
+        if (handle() && !IsWindowVisible(handle())) ShowWindow(handle(), SW_SHOWNORMAL);
+    });
+}
+
+THIMainForm::~THIMainForm() {
+    destroyWindow();
+}
+
+void THIMainForm::work(std::uint16_t port, TData&) {
+    if (port != In::close || !handle()) return;
+    savePosition();
+    closeWindow();
+}
+
+void THIMainForm::get(std::uint16_t port, TData& out) {
+    if (port == Get::handle) out = TData::of(handleValue());
+    else Win::get(port, out);
+}
+
+int THIMainForm::run() {
+    engine().start();
+    looping_ = true;
+    int code = 0;
+    MSG msg;
+    while (handle()) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            code = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (got == -1) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    looping_ = false;
+    return code;
+}
+
+void THIMainForm::showOnTaskbar() {
+    if (!handle()) return;
+    LONG_PTR ex = GetWindowLongPtrW(handle(), GWL_EXSTYLE);
+    if (ex & WS_EX_APPWINDOW) return;
+    bool visible = IsWindowVisible(handle()) != FALSE;
+    // The shell notices the new style when the window is shown again.
+    if (visible) ShowWindow(handle(), SW_HIDE);
+    SetWindowLongPtrW(handle(), GWL_EXSTYLE, ex | WS_EX_APPWINDOW);
+    if (visible) ShowWindow(handle(), SW_SHOW);
+}
+
+void THIMainForm::closeWindow() {
+    fireNull(closing);
+    engine().switchOff();
+    savePosition();
+    // The hooks (the tray icon) still see the window's destruction.
+    DestroyWindow(handle());
+    if (looping_) PostQuitMessage(0);
+}
+
+bool THIMainForm::savePosition() {
+    if (!handle() || settings_.StorageName.empty()) return false;
+    HKEY key = nullptr;
+    std::wstring path = storageKey(settings_.StorageName);
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    RECT r = normalRect(handle());
+    const std::array<std::pair<const wchar_t*, LONG>, 4> values{{
+        {L"Left", r.left}, {L"Top", r.top}, {L"Height", r.bottom - r.top}, {L"Width", r.right - r.left}}};
+    bool ok = true;
+    for (const auto& [name, value] : values) {
+        DWORD v = static_cast<DWORD>(value);
+        ok = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) ==
+                 ERROR_SUCCESS && ok;
+    }
+    RegCloseKey(key);
+    return ok;
+}
+
+void THIMainForm::loadPosition() {
+    if (!handle() || settings_.StorageName.empty()) return;
+    HKEY key = nullptr;
+    std::wstring path = storageKey(settings_.StorageName);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+    RECT r;
+    GetWindowRect(handle(), &r);
+    LONG left = r.left, top = r.top, height = r.bottom - r.top, width = r.right - r.left;
+    const std::array<std::pair<const wchar_t*, LONG*>, 4> values{
+        {{L"Left", &left}, {L"Top", &top}, {L"Height", &height}, {L"Width", &width}}};
+    for (const auto& [name, target] : values) {
+        DWORD v = 0, type = 0, size = sizeof v;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD && size == sizeof v) {
+            *target = static_cast<LONG>(v);
+        }
+    }
+    RegCloseKey(key);
+    RECT wanted{left, top, left + width, top + height};
+    // A position saved on a monitor that is gone would put the window out of reach.
+    if (!MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &mi)) {
+            Rect pulled = pullOnto({wanted.left, wanted.top, wanted.right, wanted.bottom},
+                                   {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+            wanted = {pulled.left, pulled.top, pulled.right, pulled.bottom};
+        }
+    }
+    SetWindowPos(handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_SHOWWINDOW:
+        if (w && !shownOnce_) {
+            shownOnce_ = true;
+            loadPosition();
+        }
+        break;
+    case WM_SIZE: {
+        LRESULT r = Win::onMessage(msg, w, l);
+        fireNull(resized);
+        return r;
+    }
+    case WM_CLOSE: {
+        TData answer;
+        read(closeQuery, answer);
+        if (closeQuery.joined() && !answer.isBreak() && toInteger(answer) != 0) return 0;
+        closeWindow();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return Win::onMessage(msg, w, l);
+}
+
+}  // namespace citrelle

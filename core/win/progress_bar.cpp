@@ -1,0 +1,107 @@
+#include "core/win/progress_bar.h"
+
+namespace citrelle {
+
+namespace {
+
+void gradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    TRIVERTEX v[2] = {
+        {r.left, r.top, static_cast<COLOR16>(GetRValue(top) << 8), static_cast<COLOR16>(GetGValue(top) << 8),
+         static_cast<COLOR16>(GetBValue(top) << 8), 0},
+        {r.right, r.bottom, static_cast<COLOR16>(GetRValue(bottom) << 8),
+         static_cast<COLOR16>(GetGValue(bottom) << 8), static_cast<COLOR16>(GetBValue(bottom) << 8), 0},
+    };
+    GRADIENT_RECT g{0, 1};
+    GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_V);
+}
+
+}  // namespace
+
+ThiProgressBarEx::ThiProgressBarEx(Win& parent, const WinSettings& window, const ProgressBarSettings& settings)
+    : Win(parent, window), settings_(settings) {
+    create({});
+}
+
+ThiProgressBarEx::~ThiProgressBarEx() {
+    destroyWindow();
+}
+
+void ThiProgressBarEx::work(std::uint16_t port, TData& d) {
+    switch (port) {
+    case In::position: {
+        DataInput none;
+        position_ = readInteger(d, none, 0);
+        if (handle()) InvalidateRect(handle(), nullptr, FALSE);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ThiProgressBarEx::get(std::uint16_t port, TData& out) {
+    if (port == Get::handle) out = TData::of(handleValue());
+    else Win::get(port, out);
+}
+
+int ThiProgressBarEx::filledWidth() const {
+    RECT r{};
+    if (handle()) GetClientRect(handle(), &r);
+    return progressFill(r.right - r.left, position_, settings_.Max);
+}
+
+void ThiProgressBarEx::paint(HDC dc) {
+    RECT client;
+    GetClientRect(handle(), &client);
+    FillRect(dc, &client, backBrush());
+
+    RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    int fill = filledWidth();
+    RECT filled{inner.left, inner.top, inner.left + fill, inner.bottom};
+    RECT empty{inner.left + fill, inner.top, inner.right, inner.bottom};
+    gradient(dc, filled, resolveColor(settings_.Filled.from), resolveColor(settings_.Filled.to));
+    gradient(dc, empty, resolveColor(settings_.Empty.from), resolveColor(settings_.Empty.to));
+
+    HBRUSH frame = CreateSolidBrush(resolveColor(settings_.Filled.border));
+    FrameRect(dc, &client, frame);
+    DeleteObject(frame);
+
+    if (!settings_.Caption.empty()) {
+        std::wstring caption = wide(settings_.Caption);
+        HGDIOBJ old = SelectObject(dc, font());
+        SetBkMode(dc, TRANSPARENT);
+        const BarColors& look = fill > 0 ? settings_.Filled : settings_.Empty;
+        if (look.shadowOffset != 0) {
+            RECT shadow = client;
+            OffsetRect(&shadow, look.shadowOffset, look.shadowOffset);
+            SetTextColor(dc, resolveColor(look.shadow));
+            DrawTextW(dc, caption.c_str(), -1, &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        SetTextColor(dc, resolveColor(look.text));
+        DrawTextW(dc, caption.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+    }
+}
+
+LRESULT ThiProgressBarEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;  // painted whole in WM_PAINT
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle(), &ps);
+        paint(dc);
+        EndPaint(handle(), &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paint(reinterpret_cast<HDC>(w));
+        return 0;
+    default:
+        return Win::onMessage(msg, w, l);
+    }
+}
+
+}  // namespace citrelle
+

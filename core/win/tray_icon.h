@@ -1,0 +1,67 @@
+// The notification-area icon of a window (its owner, normally the main form).
+// It watches the owner's messages: a minimise hides the owner into the tray, a
+// restore command takes the icon away and shows the owner, destruction of the
+// owner removes the icon, a new owner icon updates it, and a restarted shell
+// gets the icon back.
+//
+// Where the system has no notification area (the icon cannot be added), a
+// minimise minimises normally and the owner gets a taskbar button, so the
+// window can never be lost.
+#pragma once
+
+#include <string>
+
+#include "core/win/main_form.h"
+
+#include <shellapi.h>
+
+namespace citrelle {
+
+struct TrayIconSettings {
+    std::string Hint;         // at most 63 characters are shown
+    bool CloseToTray = false;  // a user close of the owner becomes a minimise
+    bool KeepIcon = false;     // restoring leaves the icon in place
+};
+
+class THITrayIcon : public Element, private MessageHook {
+public:
+    struct In {
+        enum : std::uint16_t { restore = 0, hide = 1 };
+    };
+    // The tray's callback message to the owner.
+    static constexpr UINT kCallbackMessage = WM_USER + 1;
+
+    // The owner must outlive this element (it is created earlier in its container).
+    THITrayIcon(Win& owner, const TrayIconSettings& settings = {});
+    ~THITrayIcon() override;
+
+    Output click;        // Integer 0 left, 1 right, on each release
+    Output doubleclick;  // Integer 0 left, 1 right
+    Output down;         // on each press
+    Output up;           // on each release; left: before `click`, right: after it
+    Output move;         // NULL
+
+    void work(std::uint16_t port, TData& d) override;
+
+    bool iconShown() const { return shown_; }
+    // True once adding the icon failed: there is no notification area.
+    bool noNotificationArea() const { return noArea_; }
+
+private:
+    bool hookMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+    NOTIFYICONDATAW iconData(HICON icon) const;
+    HICON ownerIcon() const;
+    bool addIcon();
+    void removeIcon();
+    void hideOwner();
+    void restoreOwner();
+    void mouse(UINT message);
+
+    Win& owner_;
+    TrayIconSettings settings_;
+    UINT taskbarCreated_;
+    bool shown_ = false;
+    bool noArea_ = false;
+};
+
+}  // namespace citrelle

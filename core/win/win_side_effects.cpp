@@ -1,0 +1,93 @@
+#include "core/win/win_side_effects.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "core/win/handles.h"
+#include "core/window_rules.h"
+
+namespace citrelle {
+
+namespace {
+
+HWND window(std::uintptr_t handle) {
+    return reinterpret_cast<HWND>(handle);
+}
+
+int screenDpiY() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+int WinSideEffects::messageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
+                               unsigned flags) {
+    return MessageBoxW(window(owner), wide(text).c_str(), wide(caption).c_str(), flags);
+}
+
+void WinSideEffects::shellOpen(const std::string& target) {
+    ShellExecuteW(nullptr, L"open", wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& request) {
+    // "Name|*.ext|..." becomes the dialog's NUL-separated, double-NUL-ended list.
+    std::wstring filter = wide(request.filter);
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
+    filter.append(2, L'\0');
+    std::wstring ext = wide(request.defaultExt);
+    std::wstring file = wide(request.initialName);
+    file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window(request.owner);
+    ofn.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    file.resize(file.find(L'\0'));
+    return narrow(file);
+}
+
+std::optional<FontInfo> WinSideEffects::fontDialog(std::uintptr_t owner, const FontInfo& initial) {
+    int dpi = screenDpiY();
+    LOGFONTW lf{};
+    lf.lfHeight = fontPixelHeight(initial.size, dpi);
+    lf.lfWeight = (initial.style & 1) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (initial.style & 2) ? TRUE : FALSE;
+    lf.lfUnderline = (initial.style & 4) ? TRUE : FALSE;
+    lf.lfStrikeOut = (initial.style & 8) ? TRUE : FALSE;
+    lf.lfCharSet = static_cast<BYTE>(initial.charset);
+    std::wstring face = wide(initial.name);
+    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+
+    CHOOSEFONTW cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = window(owner);
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    cf.rgbColors = initial.color & 0x00FFFFFF;
+    if (!ChooseFontW(&cf)) return std::nullopt;
+
+    FontInfo chosen;
+    chosen.name = narrow(lf.lfFaceName);
+    chosen.size = cf.iPointSize / 10;
+    chosen.color = cf.rgbColors;
+    chosen.charset = lf.lfCharSet;
+    chosen.style = (lf.lfWeight >= 700 ? 1 : 0) | (lf.lfItalic ? 2 : 0) | (lf.lfUnderline ? 4 : 0) |
+                   (lf.lfStrikeOut ? 8 : 0);
+    return chosen;
+}
+
+}  // namespace citrelle

@@ -1,0 +1,45 @@
+#include "tests/support/recording_side_effects.h"
+
+namespace citrelle::test {
+
+RecordingSideEffects::RecordingSideEffects() {
+    installSideEffects(this);
+}
+
+RecordingSideEffects::~RecordingSideEffects() {
+    installSideEffects(nullptr);
+}
+
+int RecordingSideEffects::messageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
+                                     unsigned flags) {
+    calls.push_back({"messageBox", owner, text, caption, flags, {}});
+    if (!boxAnswers.empty()) {
+        int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
+    }
+    switch (flags & 0xF) {
+    case mb::OkCancel: return mb::IdOk;
+    case mb::AbortRetryIgnore: return mb::IdAbort;
+    case mb::YesNoCancel:
+    case mb::YesNo: return mb::IdYes;
+    case mb::RetryCancel: return mb::IdRetry;
+    default: return mb::IdOk;
+    }
+}
+
+void RecordingSideEffects::shellOpen(const std::string& target) {
+    calls.push_back({"shellOpen", 0, target, {}, 0, {}});
+}
+
+std::optional<std::string> RecordingSideEffects::saveDialog(const SaveDialogRequest& request) {
+    calls.push_back({"saveDialog", request.owner, request.initialName, request.filter, 0, {}});
+    return saveAnswer;
+}
+
+std::optional<FontInfo> RecordingSideEffects::fontDialog(std::uintptr_t owner, const FontInfo& initial) {
+    calls.push_back({"fontDialog", owner, initial.name, {}, 0, initial});
+    return fontAnswer;
+}
+
+}  // namespace citrelle::test
