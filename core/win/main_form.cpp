@@ -135,7 +135,6 @@ void THIMainForm::closeWindow() {
     savePosition();
     // The hooks (the tray icon) still see the window's destruction.
     DestroyWindow(handle());
-    if (looping_) PostQuitMessage(0);
 }
 
 bool THIMainForm::savePosition() {
@@ -206,6 +205,10 @@ LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
         fireNull(resized);
         return r;
     }
+    case WM_DESTROY:
+        // However the window goes, the message loop of run() ends with it.
+        if (looping_) PostQuitMessage(0);
+        break;
     case WM_CLOSE: {
         TData answer;
         read(closeQuery, answer);

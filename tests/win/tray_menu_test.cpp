@@ -131,6 +131,28 @@ TEST_F(TrayTest, CloseToTrayTurnsAUserCloseIntoHiding) {
     EXPECT_TRUE(closing.iconShown());
 }
 
+// Another icon of the same window and number already holds the place, so
+// adding fails the way it does where the system has no notification area.
+TEST_F(TrayTest, WithoutANotificationAreaMinimiseKeepsTheWindowReachable) {
+    NOTIFYICONDATAW taken{};
+    taken.cbSize = sizeof taken;
+    taken.hWnd = form->handle();
+    taken.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &taken));
+
+    SendMessageW(form->handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(tray->noNotificationArea());
+    EXPECT_FALSE(tray->iconShown());
+    EXPECT_TRUE(IsIconic(form->handle()));  // minimised as any window, not hidden
+    EXPECT_TRUE(GetWindowLongPtrW(form->handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);  // with a taskbar button
+
+    ShowWindow(form->handle(), SW_RESTORE);
+    input(THITrayIcon::In::hide);
+    EXPECT_TRUE(IsIconic(form->handle()));
+    EXPECT_TRUE(visible());
+    Shell_NotifyIconW(NIM_DELETE, &taken);
+}
+
 class PopupMenuTest : public WindowTest {};
 
 TEST_F(PopupMenuTest, ChosenIndexCountsSeparators) {
