@@ -115,6 +115,13 @@ TEST(WinProbe, GivesUpWhenNoQuoteComes) {
     EXPECT_EQ(window.probe(L"--wait-quote 1").exitCode, 1u);
 }
 
+TEST(WinProbe, RefusesADesktopThatDoesNotExist) {
+    StandIn window(L"Citrelle 2.0", L"Цитата");
+    const ProbeRun run = window.probe(L"--desktop no-such-desktop");
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_TRUE(run.out.empty());
+}
+
 TEST(WinProbe, IgnoresWindowsWithOtherTitles) {
     StandIn window(L"Citrelle 1.0", L"Цитата");
     const ProbeRun run = window.probe(L"");

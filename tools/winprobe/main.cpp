@@ -1,6 +1,9 @@
 // citrelle-winprobe: finds the running Citrelle's main window, prints the text of its
 // quote view as UTF-8 and, when asked, closes the program.
-//   citrelle-winprobe [--wait-quote SECONDS] [--close]
+//   citrelle-winprobe [--desktop NAME] [--wait-quote SECONDS] [--close]
+// --desktop: look on that desktop, e.g. the Wine virtual desktop "citrelle" that
+// "explorer /desktop=citrelle,1024x768 citrelle.exe" makes; windows are seen, and can be
+// sent messages, only from their own desktop. With --wait-quote the desktop is waited for too.
 // Exit status: 0 text printed; 1 no window, or no quote within the time given; 2 usage.
 #include <windows.h>
 
@@ -80,7 +83,7 @@ bool isQuote(const std::wstring& text) {
 }
 
 int usage() {
-    std::fputs("usage: citrelle-winprobe [--wait-quote SECONDS] [--close]\n", stderr);
+    std::fputs("usage: citrelle-winprobe [--desktop NAME] [--wait-quote SECONDS] [--close]\n", stderr);
     return 2;
 }
 
@@ -88,11 +91,14 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::optional<int> waitSeconds;
+    std::optional<std::string> desktopName;
     bool close = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--close") {
             close = true;
+        } else if (arg == "--desktop" && i + 1 < argc) {
+            desktopName = argv[++i];
         } else if (arg == "--wait-quote" && i + 1 < argc) {
             char* end = nullptr;
             const long seconds = std::strtol(argv[++i], &end, 10);
@@ -105,10 +111,21 @@ int main(int argc, char** argv) {
 
     // Without --wait-quote the deadline is now: one look.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds.value_or(0));
+    bool onDesktop = !desktopName;
     HWND main = nullptr;
     std::optional<std::wstring> text;
     for (;;) {
-        main = findMainWindow();
+        // The desktop may not exist yet while the program starts. The switch must come
+        // before this thread owns any window; the handle stays open for the process's life.
+        if (!onDesktop) {
+            HDESK desktop = OpenDesktopA(desktopName->c_str(), 0, FALSE, GENERIC_ALL);
+            if (desktop && !SetThreadDesktop(desktop)) {
+                CloseDesktop(desktop);
+                desktop = nullptr;
+            }
+            onDesktop = desktop != nullptr;
+        }
+        main = onDesktop ? findMainWindow() : nullptr;
         const HWND view = main ? findQuoteView(main) : nullptr;
         text = view ? controlText(view) : std::nullopt;
         if ((text && isQuote(*text)) || std::chrono::steady_clock::now() >= deadline) break;
@@ -124,6 +141,10 @@ int main(int argc, char** argv) {
     }
     if (close && main) PostMessageW(main, WM_CLOSE, 0, 0);
 
+    if (!onDesktop) {
+        std::fprintf(stderr, "citrelle-winprobe: no desktop %s\n", desktopName->c_str());
+        return 1;
+    }
     if (!main) {
         std::fputs("citrelle-winprobe: no window titled \"Citrelle 2.0\"\n", stderr);
         return 1;

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs Citrelle against its embedded default, the local quote site.
+#
+# Builds what is needed (the quote site natively in build/native, the program and the
+# window probe for Windows x86_64 in build/win64), starts the quote site on a free port,
+# points settings.ini beside citrelle.exe at it and starts the program under Wine.
+# With a display, the program runs until the user closes it. Without one, a virtual
+# display is used: the script waits for the first quote, prints it, saves a screenshot,
+# prints its path and closes the program. Either way nothing is left running afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${CITRELLE_JOBS:-$(nproc)}
+# The build folder can be moved for a private run (tests of this script, parallel work).
+build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
+native=$build/native
+win=$build/win64
+site_exe=$native/tools/quotesite/citrelle-quotesite
+program=$win/shell/citrelle.exe
+probe=$win/tools/winprobe/citrelle-winprobe.exe
+wine_run=$root/tools/wine-run.sh
+export CITRELLE_WINEPREFIX=$win/wineprefix
+quote_timeout=${CITRELLE_QUOTE_TIMEOUT:-120}
+
+say() { echo "== $*"; }
+die() { echo "run.sh: $*" >&2; exit 1; }
+
+tools/install-deps.sh
+
+# The trees are configured as the test script configures them, so that neither script
+# makes the other rebuild everything; only the targets needed here are built.
+say "native build (quote site)"
+if [[ ! -f $native/CMakeCache.txt ]]; then
+  cmake -S . -B "$native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target citrelle-quotesite
+
+say "Windows x86_64 build (program and probe)"
+if [[ ! -f $win/CMakeCache.txt ]]; then
+  cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
+fi
+cmake --build "$win" -j"$jobs" --target citrelle-winprobe
+if ! grep -qx '\.\.\. citrelle' <<<"$(cmake --build "$win" --target help)"; then
+  die "the program is not part of the build yet (no target 'citrelle' in $win); nothing to run"
+fi
+cmake --build "$win" -j"$jobs" --target citrelle || die "the program does not build yet (errors above)"
+[[ -f $program ]] || die "the build made no $program"
+
+# Everything started below is stopped on the way out, whatever happens.
+work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-run.XXXXXX")
+site_pid=
+xvfb_pid=
+program_pid=
+cleanup() {
+  local status=$?
+  set +e  # every step runs, whatever the one before it met
+  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  WINEPREFIX=$CITRELLE_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null
+  [[ -n $site_pid ]] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+say "quote site"
+"$site_exe" --port 0 --port-file "$work/port" --log "$work/requests.log" >"$work/site.out" 2>&1 &
+site_pid=$!
+for _ in $(seq 200); do
+  [[ -s $work/port ]] && break
+  kill -0 "$site_pid" 2>/dev/null || die "the quote site did not start: $(cat "$work/site.out")"
+  sleep 0.05
+done
+[[ -s $work/port ]] || die "the quote site wrote no port file"
+port=$(<"$work/port")
+base=http://127.0.0.1:$port
+echo "quote site at $base"
+
+# settings.ini beside the program: the site's addresses in section [program]; every other
+# key and section (the traffic total, the font size) stays as it is.
+write_settings() {
+  local ini=$1
+  shift
+  [[ -f $ini ]] || : >"$ini"
+  awk -v settings="$(printf '%s\n' "$@")" '
+    BEGIN {
+      n = split(settings, lines, "\n")
+      for (i = 1; i <= n; i++) {
+        if (lines[i] == "") continue
+        eq = index(lines[i], "=")
+        key = substr(lines[i], 1, eq - 1)
+        order[++count] = key
+        value[tolower(key)] = substr(lines[i], eq + 1)
+      }
+    }
+    function add_missing(   i, k) {
+      for (i = 1; i <= count; i++) {
+        k = tolower(order[i])
+        if (!(k in done)) { printf "%s=%s\r\n", order[i], value[k]; done[k] = 1 }
+      }
+    }
+    { sub(/\r$/, "") }
+    /^[ \t]*\[/ {
+      if (in_program) add_missing()
+      in_program = tolower($0) ~ /^[ \t]*\[program\][ \t]*$/
+      if (in_program) seen = 1
+      print $0 "\r"
+      next
+    }
+    in_program && index($0, "=") {
+      k = tolower(substr($0, 1, index($0, "=") - 1))
+      gsub(/[ \t]/, "", k)
+      if (k in value) {
+        if (!(k in done)) { printf "%s=%s\r\n", order_of(k), value[k]; done[k] = 1 }
+        next
+      }
+    }
+    { print $0 "\r" }
+    END {
+      if (in_program) add_missing()
+      else if (!seen) { print "[program]\r"; add_missing() }
+    }
+    function order_of(k,   i) { for (i = 1; i <= count; i++) if (tolower(order[i]) == k) return order[i] }
+  ' "$ini" >"$ini.tmp"
+  mv "$ini.tmp" "$ini"
+}
+write_settings "$(dirname "$program")/settings.ini" \
+  "site_url=$base" "update_url=$base/ver.txt" "home_url=$base/" "probe_host=localhost"
+
+if [[ -n ${DISPLAY:-} ]]; then
+  say "Citrelle on $DISPLAY (close it to end)"
+  "$wine_run" "$program" || true
+  exit 0
+fi
+
+# No display: a virtual one, and a Wine desktop on it so that the window gets its frame.
+for n in $(seq 90 130); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:$n
+    break
+  fi
+done
+[[ -n $xvfb_pid ]] || die "no free X display number for Xvfb"
+for _ in $(seq 100); do
+  [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break
+  sleep 0.05
+done
+
+say "Citrelle on the virtual display $DISPLAY"
+"$wine_run" explorer /desktop=citrelle,1024x768 "$program" >"$work/program.out" 2>&1 &
+program_pid=$!
+
+# The probe must look on the program's desktop: windows are seen only from their own.
+if ! quote=$("$wine_run" "$probe" --desktop citrelle --wait-quote "$quote_timeout"); then
+  die "no quote was shown within $quote_timeout s"
+fi
+echo "first quote:"
+printf '%s\n' "$quote" | tr -d '\r'
+
+sleep 1  # let the window finish painting the quote
+shot=$build/citrelle-screenshot.png
+xwd -root -silent -display "$DISPLAY" >"$work/screen.xwd"
+convert "$work/screen.xwd" "$shot"
+echo "screenshot: $shot"
+
+"$wine_run" "$probe" --desktop citrelle --close >/dev/null || true
+for _ in $(seq 200); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.05
+done
+program_pid=
