@@ -1,0 +1,95 @@
+#include "core/win/img_btn.h"
+
+#include "core/win/gdi.h"
+
+namespace citrelle {
+
+namespace {
+
+HBITMAP loadBitmap(const std::string& name) {
+    if (name.empty()) return nullptr;
+    return LoadBitmapW(GetModuleHandleW(nullptr), wide(name).c_str());
+}
+
+void drawBitmap(HDC dc, const RECT& at, HBITMAP bitmap) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return;
+    UniqueDC source(CreateCompatibleDC(dc));
+    if (!source) return;
+    Selection selected(source.get(), bitmap);
+    BitBlt(dc, at.left, at.top, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
+THIImgBtn::THIImgBtn(Win& parent, const WinSettings& window, const ImgBtnSettings& settings)
+    : Win(parent, window), settings_(settings), normal_(loadBitmap(settings.ImageNormal)),
+      hotImage_(loadBitmap(settings.ImageHot)), pressed_(loadBitmap(settings.ImagePressed)),
+      disabled_(loadBitmap(settings.ImageDisabled)) {
+    Creation c;
+    c.systemClass = L"BUTTON";
+    c.style = BS_PUSHBUTTON | BS_OWNERDRAW;
+    create(c);
+}
+
+THIImgBtn::~THIImgBtn() {
+    destroyWindow();
+}
+
+void THIImgBtn::work(std::uint16_t port, TData& d) {
+    workWinInput(*this, port, In::visible, d);
+}
+
+void THIImgBtn::get(std::uint16_t port, TData& out) {
+    if (port == Get::handle) out = TData::of(handleValue());
+    else Win::get(port, out);
+}
+
+void THIImgBtn::draw(const DRAWITEMSTRUCT& item) {
+    HBITMAP image = normal_.get();
+    if (item.itemState & ODS_DISABLED) image = disabled_.get();
+    else if (item.itemState & ODS_SELECTED) image = pressed_ ? pressed_.get() : normal_.get();
+    else if (hot_ && settings_.Flat) image = hotImage_.get();
+    FillRect(item.hDC, &item.rcItem, backBrush());
+    drawBitmap(item.hDC, item.rcItem, image);
+}
+
+bool THIImgBtn::onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
+    switch (msg) {
+    case WM_DRAWITEM:
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+        result = TRUE;
+        return true;
+    case WM_COMMAND:
+        if (HIWORD(w) == BN_CLICKED) {
+            fireNull(click);
+            result = 0;
+            return true;
+        }
+        return false;
+    default:
+        return Win::onReflected(msg, w, l, result);
+    }
+}
+
+LRESULT THIImgBtn::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        if (!hot_) {
+            hot_ = true;
+            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
+            TrackMouseEvent(&tme);
+            if (settings_.Flat) InvalidateRect(handle(), nullptr, FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        hot_ = false;
+        if (settings_.Flat) InvalidateRect(handle(), nullptr, FALSE);
+        break;
+    default:
+        break;
+    }
+    return Win::onMessage(msg, w, l);
+}
+
+}  // namespace citrelle

@@ -1,0 +1,52 @@
+// A push button that shows one bitmap per state, loaded by name from the
+// program's bitmap resources.
+#pragma once
+
+#include <string>
+
+#include "core/win/win.h"
+#include "core/win/win_inputs.h"
+
+namespace citrelle {
+
+struct ImgBtnSettings {
+    // Resource names; an empty or missing one draws no image in its state.
+    std::string ImageNormal;
+    std::string ImageHot;
+    std::string ImagePressed;
+    std::string ImageDisabled;
+    bool Flat = false;  // shows ImageHot while the pointer is over the button
+};
+
+class THIImgBtn : public Win {
+public:
+    struct In {
+        enum : std::uint16_t { visible = 0, enabled, raise, lower, font };
+    };
+    struct Get {
+        enum : std::uint16_t { handle = 0 };
+    };
+
+    THIImgBtn(Win& parent, const WinSettings& window, const ImgBtnSettings& settings = {});
+    ~THIImgBtn() override;
+
+    Output click;  // NULL
+
+    void work(std::uint16_t port, TData& d) override;
+    void get(std::uint16_t port, TData& out) override;
+
+    bool hot() const { return hot_; }
+
+protected:
+    LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
+    bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+
+private:
+    void draw(const DRAWITEMSTRUCT& item);
+
+    ImgBtnSettings settings_;
+    UniqueBitmap normal_, hotImage_, pressed_, disabled_;
+    bool hot_ = false;
+};
+
+}  // namespace citrelle

@@ -1,0 +1,97 @@
+#include "core/win/panel.h"
+
+#include <algorithm>
+
+#include "core/win/gdi.h"
+
+namespace citrelle {
+
+namespace {
+
+int bevelPixels(int kind, int width) {
+    return kind == bevel::None ? 0 : std::max(width, 1);
+}
+
+// One bevel `width` pixels wide along the inside of `r`; `r` shrinks by it.
+void drawBevel(HDC dc, RECT& r, int kind, int width) {
+    const int pixels = bevelPixels(kind, width);
+    if (pixels == 0) return;
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF topLeft = kind == bevel::Raised ? light : dark;
+    const COLORREF bottomRight = kind == bevel::Raised ? dark : light;
+    for (int i = 0; i < pixels && r.right > r.left && r.bottom > r.top; ++i) {
+        fillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, topLeft);
+        fillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);
+        fillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+        fillSolid(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom}, bottomRight);
+        InflateRect(&r, -1, -1);
+    }
+}
+
+}  // namespace
+
+THIPanel::THIPanel(Win& parent, const WinSettings& window, const PanelSettings& settings)
+    : Win(parent, window), settings_(settings) {
+    Creation c;
+    c.style = WS_CLIPCHILDREN;
+    create(c);
+}
+
+THIPanel::~THIPanel() {
+    destroyWindow();
+}
+
+int THIPanel::frameWidth() const {
+    return bevelPixels(settings_.BevelOuter, settings_.BevelWidth) + std::max(settings_.BorderWidth, 0) +
+           bevelPixels(settings_.BevelInner, settings_.BevelWidth);
+}
+
+RECT THIPanel::dockArea() const {
+    RECT r = Win::dockArea();
+    const int f = frameWidth();
+    InflateRect(&r, -f, -f);
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+void THIPanel::work(std::uint16_t port, TData& d) {
+    workWinInput(*this, port, In::visible, d);
+}
+
+void THIPanel::get(std::uint16_t port, TData& out) {
+    if (port == Get::handle) out = TData::of(handleValue());
+    else Win::get(port, out);
+}
+
+void THIPanel::paint(HDC dc) {
+    RECT r;
+    GetClientRect(handle(), &r);
+    FillRect(dc, &r, backBrush());
+    drawBevel(dc, r, settings_.BevelOuter, settings_.BevelWidth);
+    InflateRect(&r, -std::max(settings_.BorderWidth, 0), -std::max(settings_.BorderWidth, 0));
+    drawBevel(dc, r, settings_.BevelInner, settings_.BevelWidth);
+}
+
+LRESULT THIPanel::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;  // the whole client area is painted in WM_PAINT
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle(), &ps);
+        paint(dc);
+        EndPaint(handle(), &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paint(reinterpret_cast<HDC>(w));
+        return 0;
+    default:
+        break;
+    }
+    return Win::onMessage(msg, w, l);
+}
+
+}  // namespace citrelle

@@ -1,0 +1,65 @@
+// The navigation bar along the bottom of the main window: the number of the
+// quote shown as a link to its page, links to the home page and to the quote
+// site, the two traffic counters, and the button group.
+//
+// Inputs: 0 the quote number (caption of the number link, any type, as text);
+// 1 the session traffic text; 2 the total traffic text; 3 "<<< Назад" enabled
+// and 4 the bar shown, both by the truth rule.
+// Outputs (NULL): 0 next; 1 the number link clicked (open the quote's page);
+// 2 never fires; 3 add to the favourites; 4 previous.
+// Data outputs: 0 the number link's caption ("----" until input 0 first
+// arrives); 1 the window handle of "<<< Назад".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/container.h"
+#include "core/win/win.h"
+
+namespace citrelle {
+
+class MultiElement;
+class THILabel;
+class THIPanel;
+
+// The host and port of a web address ("http://127.0.0.1:8314/" gives
+// "127.0.0.1:8314"): what a link to it shows.
+std::string linkCaption(std::string_view address);
+
+class TClassChildPanel_DBF628 : public Container {
+public:
+    struct In {
+        enum : std::uint16_t { number = 0, sessionTraffic, totalTraffic, previousEnabled, shown, count };
+    };
+    struct Out {
+        enum : std::uint16_t { next = 0, openQuotePage = 1, add = 3, previous = 4, count = 5 };
+    };
+    struct Get {
+        enum : std::uint16_t { currentNumber = 0, previousButton = 1, count = 2 };
+    };
+
+    // `parent`: the main window. `siteUrl`: the quote site's base address,
+    // without a trailing slash; `homeUrl`: the program's home page.
+    TClassChildPanel_DBF628(Win& parent, std::string siteUrl, std::string homeUrl);
+
+    THIPanel& panel() { return *panel_; }
+    THILabel& numberLink() { return *number_; }
+    THILabel& homeLink() { return *home_; }
+    THILabel& siteLink() { return *site_; }
+    THILabel& sessionTraffic() { return *session_; }
+    THILabel& totalTraffic() { return *total_; }
+    // The host of the button group; its container is TClassChildPanel_DC4F38.
+    MultiElement& buttonGroup() { return *group_; }
+
+private:
+    THIPanel* panel_;
+    THILabel* number_;
+    THILabel* home_;
+    THILabel* site_;
+    THILabel* session_;
+    THILabel* total_;
+    MultiElement* group_;
+};
+
+}  // namespace citrelle
