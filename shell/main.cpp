@@ -1,0 +1,45 @@
+// Program entry: "/ih" shows the information box; otherwise the root container
+// is built, started and run until the main window closes.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "core/side_effects.h"
+#include "core/win/win_side_effects.h"
+#include "shell/hiMainForm_D67FF0.h"
+#include "shell/program_settings.h"
+
+namespace {
+
+bool firstArgumentIs(const wchar_t* expected) {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!args) return false;
+    bool same = count > 1 && lstrcmpW(args[1], expected) == 0;
+    LocalFree(args);
+    return same;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using namespace citrelle;
+    WinSideEffects effects;
+    installSideEffects(&effects);
+
+    if (firstArgumentIs(L"/ih")) {
+        sideEffects().messageBox(0, "Сделано в HiAsm.", "HiAsm Info", mb::Ok);
+        return 0;
+    }
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    auto root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(settingsFile()));
+    int code = root->run();
+    root.reset();
+    installSideEffects(nullptr);
+    return code;
+}

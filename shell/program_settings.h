@@ -1,0 +1,24 @@
+// The addresses the program talks to, from section "program" of settings.ini
+// beside the executable, with compiled-in defaults (the local quote site).
+#pragma once
+
+#include <string>
+
+namespace citrelle {
+
+struct ProgramSettings {
+    std::string siteUrl = "http://127.0.0.1:8314";   // scheme and host, no trailing slash
+    std::string homeUrl = "http://127.0.0.1:8314/";
+    std::string updateUrl = "http://127.0.0.1:8314/ver.txt";
+    std::string probeHost = "localhost";              // resolved to tell whether the network is there
+};
+
+// Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the
+// INI file `file`; a missing or empty key keeps its default. A trailing slash
+// of `site_url` is dropped, since every site address is the base followed by a path.
+ProgramSettings loadProgramSettings(const std::string& file);
+
+// The settings file beside the running executable.
+std::string settingsFile();
+
+}  // namespace citrelle

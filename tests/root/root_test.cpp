@@ -1,0 +1,372 @@
+// The root container against the local quote site: start-up, the random quote,
+// source switching, the window position and shutdown, with real windows and real HTTP.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/element.h"
+#include "core/kinds/memory.h"
+#include "core/win/http_get.h"
+#include "core/win/main_form.h"
+#include "core/win/memo.h"
+#include "core/win/popup_menu.h"
+#include "core/win/progress_bar.h"
+#include "core/win/rich_edit.h"
+#include "shell/hiMainForm_D67FF0.h"
+#include "tests/support/quote_site.h"
+#include "tests/support/recording_side_effects.h"
+#include "tests/support/win_helpers.h"
+
+namespace citrelle {
+namespace {
+
+using test::pumpUntil;
+using test::QuoteSite;
+
+const std::string kLoading = "Загрузка цитаты, подождите.......";
+const std::string kOffline = "Нет сети \"Интернет\".....";
+
+// One quote with every entity the site writes.
+const char* const kQuotesFile =
+    "== 42\n"
+    "Line one\n"
+    "Line <two> \"x\" & y\n";
+const std::string kQuote42 = "Line one\r\nLine <two> \"x\" & y";
+
+// A quotes file for the site, written where both Wine and the site see it.
+class QuotesFile {
+public:
+    explicit QuotesFile(const char* content) {
+        unixPath_ = "/tmp/citrelle-root-test-" + std::to_string(GetCurrentProcessId()) + ".txt";
+        std::wstring path = QuoteSite::windowsPathOf(unixPath_);
+        FILE* f = _wfopen(path.c_str(), L"wb");
+        if (f) {
+            std::fputs(content, f);
+            std::fclose(f);
+        }
+    }
+    ~QuotesFile() { DeleteFileW(QuoteSite::windowsPathOf(unixPath_).c_str()); }
+    const std::string& unixPath() const { return unixPath_; }
+
+private:
+    std::string unixPath_;
+};
+
+void forgetWindowPosition() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\citrelle");
+}
+
+DWORD storedValue(const wchar_t* name) {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\citrelle", name, RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS)
+        return 0xFFFFFFFF;
+    return value;
+}
+
+class Root : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        forgetWindowPosition();
+    }
+    void TearDown() override {
+        root.reset();
+        engine().reset();
+        forgetWindowPosition();
+    }
+
+    // Builds the root on the site and runs its start-up sequence.
+    void startRoot(ProgramSettings settings) {
+        root = std::make_unique<TClassMainForm_D67FF0>(settings);
+        engine().start();
+    }
+    void startRoot() {
+        ProgramSettings s;
+        s.siteUrl = base;
+        s.homeUrl = base + "/";
+        s.updateUrl = base + "/ver.txt";
+        startRoot(s);
+    }
+
+    std::string shown() { return root->quoteView().windowText(); }
+    bool busy() {
+        TData d;
+        root->randomTransfer().get(THIHTTP_Get::Get::busy, d);
+        return d.integer != 0;
+    }
+    std::string number() {
+        TData d;
+        root->navigationBar().get(0, d);
+        return toText(d);
+    }
+    std::string lastRandomNumber() {
+        TData d;
+        root->lastRandomNumber().get(THIMemory::Get::value, d);
+        return toText(d);
+    }
+    int randomRequests() {
+        int n = 0;
+        for (const auto& r : site.requestLog()) n += r.path == "/forweb/index.php";
+        return n;
+    }
+    void fireOutput(Output& out) {
+        TData d;
+        fire(out, d);
+    }
+
+    test::RecordingSideEffects effects;
+    QuoteSite site;
+    std::string base;
+    std::unique_ptr<TClassMainForm_D67FF0> root;
+};
+
+TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
+    QuotesFile quotes(kQuotesFile);
+    base = site.start("--data " + quotes.unixPath());
+    startRoot();
+    // The start-up sequence shows the loading message at once.
+    EXPECT_EQ(shown(), kLoading);
+    EXPECT_EQ(number(), "----");
+    ASSERT_TRUE(pumpUntil([&] { return shown() != kLoading; }, 15000));
+    EXPECT_EQ(shown(), kQuote42);
+    EXPECT_EQ(number(), "42");
+    EXPECT_EQ(lastRandomNumber(), "42");
+    EXPECT_TRUE(IsWindowVisible(root->mainForm().handle()));
+    EXPECT_TRUE(pumpUntil([&] { return !busy(); }));
+    EXPECT_EQ(randomRequests(), 1);
+
+    // The quote-number link opens the quote's own page on the site.
+    fireOutput(root->navigationBar().outputs[1]);
+    ASSERT_FALSE(effects.calls.empty());
+    EXPECT_EQ(effects.calls.back().kind, "shellOpen");
+    EXPECT_EQ(effects.calls.back().text, base + "/quote/42");
+}
+
+TEST_F(Root, NextWhileBusyStartsNoSecondRequest) {
+    QuotesFile quotes(kQuotesFile);
+    base = site.start("--data " + quotes.unixPath());
+    site.setFault("delay", "/forweb/index.php", 1500);
+    startRoot();
+    fireOutput(root->navigationBar().outputs[0]);  // "Дальше >>>" while the first transfer runs
+    EXPECT_EQ(shown(), kLoading);
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
+    EXPECT_EQ(randomRequests(), 1);
+
+    // Once idle, next fetches again.
+    site.clearFaults();
+    fireOutput(root->navigationBar().outputs[0]);
+    EXPECT_EQ(shown(), kLoading);
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
+    EXPECT_EQ(randomRequests(), 2);
+}
+
+TEST_F(Root, AnswersWithoutAQuoteKeepTheLoadingMessage) {
+    for (const char* fault : {"nomarkers", "error", "empty"}) {
+        SCOPED_TRACE(fault);
+        QuoteSite faulty;
+        base = faulty.start();
+        faulty.setFault(fault, "/forweb/index.php");
+        engine().reset();
+        startRoot();
+        ASSERT_TRUE(pumpUntil([&] { return faulty.requestLog().size() == 1 && !busy(); }, 15000));
+        test::pumpFor(100);
+        EXPECT_EQ(shown(), kLoading);
+        EXPECT_EQ(number(), "----");
+        root.reset();
+    }
+}
+
+TEST_F(Root, OfflineMessageFollowsTheLoadingMessage) {
+    QuotesFile quotes(kQuotesFile);
+    base = site.start("--data " + quotes.unixPath());
+    site.setFault("delay", "/forweb/index.php", 1000);
+    ProgramSettings s;
+    s.siteUrl = base;
+    s.probeHost = "no-such-host.invalid";
+    startRoot(s);
+    EXPECT_EQ(shown(), kOffline);
+    // A quote that still arrives replaces it.
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42; }, 15000));
+}
+
+TEST_F(Root, UnreachableSiteLeavesTheOfflineMessage) {
+    ProgramSettings s;
+    s.siteUrl = "http://127.0.0.1:1";
+    s.probeHost = "no-such-host.invalid";
+    startRoot(s);
+    ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));
+    test::pumpFor(100);
+    EXPECT_EQ(shown(), kOffline);
+}
+
+TEST_F(Root, AbyssTabStopsTheRandomTransferAndItsQuoteIsStillShown) {
+    QuotesFile quotes(kQuotesFile);
+    base = site.start("--data " + quotes.unixPath());
+    site.setFault("endless", "/forweb/index.php");
+    startRoot();
+    // An endless answer is logged only when it ends: give the quote time to arrive.
+    test::pumpFor(1500);
+    ASSERT_TRUE(busy());
+    fireOutput(root->mainToolbar().outputs[7]);  // the abyss tab
+    ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));
+    EXPECT_EQ(shown(), kQuote42);
+    TData source;
+    root->sourceMemory().get(THIMemory::Get::value, source);
+    EXPECT_TRUE(source.isNull());
+}
+
+TEST_F(Root, SourceTabsSwitchWhereNextGoes) {
+    QuotesFile quotes(kQuotesFile);
+    base = site.start("--data " + quotes.unixPath());
+    startRoot();
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
+
+    // Approved: the source becomes 2; next no longer asks the random script.
+    TData two = TData::of(2);
+    fire(root->mainToolbar().outputs[9], two);
+    TData source;
+    root->sourceMemory().get(THIMemory::Get::value, source);
+    EXPECT_EQ(toInteger(source), 2);
+    fireOutput(root->navigationBar().outputs[0]);
+    test::pumpFor(300);
+    EXPECT_EQ(randomRequests(), 1);
+
+    // Favourites leave the source alone; random makes it 1 and fetches.
+    fireOutput(root->mainToolbar().outputs[1]);
+    root->sourceMemory().get(THIMemory::Get::value, source);
+    EXPECT_EQ(toInteger(source), 2);
+    fireOutput(root->mainToolbar().outputs[8]);
+    root->sourceMemory().get(THIMemory::Get::value, source);
+    EXPECT_EQ(toInteger(source), 1);
+    EXPECT_EQ(shown(), kLoading);
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
+    EXPECT_EQ(randomRequests(), 2);
+}
+
+TEST_F(Root, PageLoaderTextsAreDecodedAndProgressIsScaled) {
+    ProgramSettings s;
+    s.siteUrl = "http://127.0.0.1:1";
+    startRoot(s);
+    struct Case {
+        MultiElement* loader;
+        const char* text;
+        const char* shown;
+        const char* progress;
+        int position;
+    };
+    const Case cases[] = {
+        {&root->abyssLoader(), "&lt;b&gt;&amp;", "<;b>;&;", "25>3", 12},
+        {&root->abyssLoader(), "&copy;&reg;&quot;", "© ;®;\";", "25>30", 120},
+        {&root->approvedLoader(), "&amp;lt;", "&;lt;", "40>7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TData text = TData::of(c.text);
+        fire(c.loader->outputs[0], text);
+        EXPECT_EQ(shown(), c.shown);
+        TData progress = TData::of(c.progress);
+        fire(c.loader->outputs[5], progress);
+        EXPECT_EQ(root->progressBar().position(), c.position);
+    }
+    // The loaders' numbers reach the navigation bar.
+    TData n = TData::of("----");
+    fire(root->abyssLoader().outputs[1], n);
+    EXPECT_EQ(number(), "----");
+}
+
+TEST_F(Root, WindowPositionRoundTripsThroughTheRegistry) {
+    ProgramSettings s;
+    s.siteUrl = "http://127.0.0.1:1";
+    startRoot(s);
+    HWND form = root->mainForm().handle();
+    SetWindowPos(form, nullptr, 40, 30, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    // "Выход" in the tray menu.
+    TData exitItem = TData::of(2);
+    fire(root->trayMenu().chosen, exitItem);
+    EXPECT_FALSE(IsWindow(form));
+    EXPECT_EQ(storedValue(L"Left"), 40u);
+    EXPECT_EQ(storedValue(L"Top"), 30u);
+    EXPECT_EQ(storedValue(L"Width"), 700u);
+    EXPECT_EQ(storedValue(L"Height"), 500u);
+
+    root.reset();
+    engine().reset();
+    startRoot(s);
+    RECT r;
+    GetWindowRect(root->mainForm().handle(), &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 700);
+    EXPECT_EQ(r.bottom - r.top, 500);
+}
+
+TEST_F(Root, TrayMenuHidesAndRestoresTheWindow) {
+    ProgramSettings s;
+    s.siteUrl = "http://127.0.0.1:1";
+    startRoot(s);
+    HWND form = root->mainForm().handle();
+    ASSERT_TRUE(IsWindowVisible(form));
+    TData hide = TData::of(1);
+    fire(root->trayMenu().chosen, hide);
+    EXPECT_FALSE(IsWindowVisible(form));
+    TData restore = TData::of(0);
+    fire(root->trayMenu().chosen, restore);
+    EXPECT_TRUE(IsWindowVisible(form));
+}
+
+TEST_F(Root, ClosingDuringAnEndlessTransferEndsPromptly) {
+    base = site.start();
+    site.setFault("endless", "/forweb/index.php");
+    startRoot();
+    test::pumpFor(1000);
+    ASSERT_TRUE(busy());
+    const auto begin = std::chrono::steady_clock::now();
+    PostMessageW(root->mainForm().handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(root->mainForm().handle()); }));
+    EXPECT_FALSE(engine().on());
+    const auto closed = std::chrono::steady_clock::now();
+    root.reset();
+    const auto end = std::chrono::steady_clock::now();
+    std::printf("closed during an endless transfer: window %.2f s, teardown %.2f s\n",
+                std::chrono::duration<double>(closed - begin).count(),
+                std::chrono::duration<double>(end - closed).count());
+}
+
+// The whole program: "/ih" shows only the information box.
+TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe = self;
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"..\\..\\shell\\" CITRELLE_EXE;
+    std::wstring command = L"\"" + exe + L"\" /ih";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    HWND box = nullptr;
+    for (int i = 0; i < 200 && !box; ++i) {
+        Sleep(50);
+        box = FindWindowW(nullptr, L"HiAsm Info");
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FindWindowW(nullptr, L"Citrelle 2.0"), nullptr);
+    HWND text = FindWindowExW(box, nullptr, L"Static", nullptr);
+    std::string shown;
+    for (; text; text = FindWindowExW(box, text, L"Static", nullptr)) shown += test::windowText(text);
+    EXPECT_NE(shown.find("Сделано в HiAsm."), std::string::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(FindWindowW(nullptr, L"Citrelle 2.0"), nullptr);
+}
+
+}  // namespace
+}  // namespace citrelle
