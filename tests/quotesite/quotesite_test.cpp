@@ -419,6 +419,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"/", cutApproved, {{"7", "8", "9"}, {"10", "11", "7"}, {"8", "9", "10"}}}),
     [](const auto& info) { return std::string(info.param.path) == "/" ? "Approved" : "Abyss"; });
 
+TEST_F(QuoteSiteTest, AnswersAreNeverCompressedWhateverTheClientAccepts) {
+    // The program reads bytes as they come, and the request log counts the bytes sent.
+    SiteProcess site(flags());
+    auto client = site.client();
+    for (const char* path : {"/", "/abyss/", "/forweb/index.php", "/ver.txt", "/quote/7", "/nothing"}) {
+        auto res = client.Get(path, {{"Accept-Encoding", "gzip, deflate, br"}});
+        ASSERT_TRUE(res) << path;
+        EXPECT_FALSE(res->has_header("Content-Encoding")) << path;
+        EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size())) << path;
+    }
+}
+
 TEST_F(QuoteSiteTest, SearchBoxYieldsNoQuoteOnlyOnceCleaned) {
     // Left in, the search box's form is a text block of its own: the loaders rely on removing it.
     SiteProcess site(flags());
