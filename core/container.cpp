@@ -3,7 +3,7 @@
 namespace citrelle {
 
 void EditMulti::work(std::uint16_t port, TData& d) {
-    if (host_ && port < host_->outputs.size()) fire(host_->outputs[port], d);
+    if (host_ && port < host_->outputs.size()) forward(host_->outputs[port], d);
 }
 
 void EditMulti::get(std::uint16_t port, TData& out) {
@@ -26,7 +26,7 @@ void MultiElement::adopt(std::unique_ptr<Container> child) {
 void MultiElement::work(std::uint16_t port, TData& d) {
     if (!child_) return;
     auto& outs = child_->ports().outputs;
-    if (port < outs.size()) fire(outs[port], d);
+    if (port < outs.size()) forward(outs[port], d);
 }
 
 void MultiElement::get(std::uint16_t port, TData& out) {

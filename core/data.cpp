@@ -6,25 +6,11 @@
 
 namespace citrelle {
 
-TData::TData(const TData& other)
-    : type(other.type),
-      integer(other.integer),
-      text(other.text),
-      real(other.real),
-      stream(other.stream),
-      array(other.array),
-      font(other.font),
-      next(other.next ? std::make_unique<TData>(*other.next) : nullptr) {}
-
-TData& TData::operator=(const TData& other) {
-    if (this != &other) {
-        TData copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
+std::unique_ptr<TData> TData::copyChain(const TData& first) {
+    return std::make_unique<TData>(first);
 }
 
-TData::~TData() {
+void TData::dropChain() noexcept {
     // Unlink the chain iteratively so a long multi-value item cannot exhaust the stack.
     std::unique_ptr<TData> rest = std::move(next);
     while (rest) rest = std::move(rest->next);
@@ -79,7 +65,14 @@ TData TData::ofFont(FontInfo f) {
 }
 
 void TData::clear() {
-    *this = TData();
+    type = DataType::Null;
+    integer = 0;
+    text.clear();
+    real = 0.0;
+    stream = nullptr;
+    array = nullptr;
+    font.reset();
+    next.reset();
 }
 
 void TData::setInteger(std::int32_t value) {

@@ -83,11 +83,26 @@ struct TData {
     std::unique_ptr<TData> next;
 
     TData() = default;
-    TData(const TData& other);
-    TData& operator=(const TData& other);
+    // Copying and destroying are on the firing path of every element: the
+    // single-value case stays inline, the chain is handled out of line.
+    TData(const TData& other)
+        : type(other.type),
+          integer(other.integer),
+          text(other.text),
+          real(other.real),
+          stream(other.stream),
+          array(other.array),
+          font(other.font),
+          next(other.next ? copyChain(*other.next) : nullptr) {}
+    TData& operator=(const TData& other) {
+        if (this != &other) *this = TData(other);
+        return *this;
+    }
     TData(TData&&) noexcept = default;
     TData& operator=(TData&&) noexcept = default;
-    ~TData();
+    ~TData() {
+        if (next) dropChain();
+    }
 
     static TData null() { return {}; }
     static TData breakItem();
@@ -114,6 +129,10 @@ struct TData {
     void consumeFront();
     // The front value alone, without the chain.
     TData front() const;
+
+private:
+    static std::unique_ptr<TData> copyChain(const TData& first);
+    void dropChain() noexcept;
 };
 
 // Conversions between kinds, as every element reads its parameters.

@@ -60,14 +60,53 @@ private:
     bool ok_;
 };
 
+// Puts back the depth and hand-over of an outer firing when a firing loop ends.
+class LoopScope {
+public:
+    explicit LoopScope(Engine& e)
+        : engine_(e), depth_(e.depth), item_(e.forwardItem), to_(e.forwardTo) {}
+    ~LoopScope() {
+        engine_.depth = depth_;
+        engine_.forwardItem = item_;
+        engine_.forwardTo = to_;
+    }
+
+private:
+    Engine& engine_;
+    int depth_;
+    TData* item_;
+    const Output* to_;
+};
+
 }  // namespace
 
+// Fires `out`, then every output the reached work inputs forward to, one after
+// another. Each hop counts one level of depth, as a nested call would.
 void fire(const Output& out, TData& d) {
     Engine& e = engine();
     if (!out.target.element || !e.on()) return;
-    DepthGuard guard(e);
-    if (!guard.ok()) return;
-    out.target.element->work(out.target.port, d);
+    LoopScope scope(e);
+    const Output* slot = &out;
+    do {
+        if (++e.depth > Engine::kMaxDepth) {
+            e.reportOverflow();
+            return;
+        }
+        e.forwardItem = &d;
+        e.forwardTo = nullptr;
+        slot->target.element->work(slot->target.port, d);
+        slot = e.forwardTo;
+    } while (slot && slot->target.element && e.on());
+}
+
+void forward(const Output& out, TData& d) {
+    if (!out.target.element) return;
+    Engine& e = engine();
+    if (e.forwardItem == &d && !e.forwardTo) {
+        e.forwardTo = &out;
+        return;
+    }
+    fire(out, d);
 }
 
 void fireNull(const Output& out) {
@@ -139,12 +178,23 @@ double readReal(TData& d, const DataInput& in, double property) {
 }
 
 TData readAny(TData& d, const DataInput& in, const TData& property) {
-    TData v;
-    if (readJoined(in, v)) return v.front();
+    if (in.joined()) {
+        TData v;
+        if (readJoined(in, v)) {
+            v.next.reset();
+            return v;
+        }
+    }
     if (!property.isNull()) return property.front();
-    TData f = d.front();
-    d.consumeFront();
-    return f;
+    // The front value moves out; `d` keeps the rest, or becomes NULL.
+    TData front(std::move(d));
+    if (front.next) {
+        d = std::move(*front.next);
+        front.next.reset();
+    } else {
+        d.clear();
+    }
+    return front;
 }
 
 ByteStream* readStream(TData& d, const DataInput& in) {

@@ -81,6 +81,10 @@ public:
     void reset();
 
     int depth = 0;
+    // The firing loop's hand-over (see forward()): the item handed to the work
+    // input now running, and the output that work input asked to be fired next.
+    TData* forwardItem = nullptr;
+    const Output* forwardTo = nullptr;
 
     void reportOverflow();
 
@@ -96,6 +100,12 @@ Engine& engine();
 
 // Runs the work input joined to `out` with `d`; its whole chain has run when this returns.
 void fire(const Output& out, TData& d);
+// Ends a work input by passing `d` on through `out`; it must be the work
+// input's last action. Given the item the work input received, it leaves
+// the firing to the loop in fire() that called the element, so a long chain
+// runs without deepening the stack; otherwise it fires at once. Either way
+// `out`'s whole chain has run when the firing that reached the element returns.
+void forward(const Output& out, TData& d);
 // Fires a fresh one-value item.
 void fireNull(const Output& out);
 void fireInt(const Output& out, std::int32_t value);

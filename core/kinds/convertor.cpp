@@ -9,7 +9,8 @@ void THIConvertor::work(std::uint16_t, TData& d) {
     s->seek(0);
     std::string text(s->size(), '\0');
     text.resize(s->read(text.data(), text.size()));
-    fireText(result, std::move(text));
+    d = TData::of(std::move(text));
+    forward(result, d);
 }
 
 }  // namespace citrelle

@@ -5,7 +5,7 @@ namespace citrelle {
 void THIDoData::work(std::uint16_t, TData& d) {
     d.clear();
     d = readAny(d, value, Value);
-    fire(out, d);
+    forward(out, d);
 }
 
 }  // namespace citrelle

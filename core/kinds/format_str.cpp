@@ -1,9 +1,12 @@
 #include "core/kinds/format_str.h"
 
+#include <charconv>
+
 namespace citrelle {
 
 void substituteTag(std::string& text, int number, std::string_view value) {
-    const std::string tag = "%" + std::to_string(number);
+    char buffer[16] = {'%'};
+    const std::string_view tag(buffer, std::to_chars(buffer + 1, buffer + sizeof buffer, number).ptr - buffer);
     std::size_t pos = 0;
     while ((pos = text.find(tag, pos)) != std::string::npos) {
         if (pos > 0 && text[pos - 1] == '%') {
@@ -26,7 +29,8 @@ void THIFormatStr::work(std::uint16_t, TData& d) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         substituteTag(r, static_cast<int>(i + 1), readText(d, values[i]));
     }
-    fireText(result, std::move(r));
+    d = TData::of(std::move(r));
+    forward(result, d);
 }
 
 }  // namespace citrelle

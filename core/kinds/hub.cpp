@@ -3,12 +3,17 @@
 namespace citrelle {
 
 void THIHub::work(std::uint16_t, TData& d) {
-    for (const Output& out : outputs) {
-        if (!out.joined()) continue;
-        // A branch may consume or rewrite its item; the next one still gets the original.
+    std::size_t last = outputs.size();
+    while (last > 0 && !outputs[last - 1].joined()) --last;
+    if (last == 0) return;
+    // A branch may consume or rewrite its item; the next one still gets the
+    // original, and the last one takes the original itself.
+    for (std::size_t i = 0; i + 1 < last; ++i) {
+        if (!outputs[i].joined()) continue;
         TData copy = d;
-        fire(out, copy);
+        fire(outputs[i], copy);
     }
+    forward(outputs[last - 1], d);
 }
 
 }  // namespace citrelle

@@ -63,7 +63,8 @@ void THIIf_else::work(std::uint16_t, TData& d) {
     TData arrived = d;
     TData a = readAny(d, first, First);
     TData b = readAny(d, second, Second);
-    fire(compareItems(a, b, Type) ? yes : no, arrived);
+    d = std::move(arrived);
+    forward(compareItems(a, b, Type) ? yes : no, d);
 }
 
 }  // namespace citrelle

@@ -2,10 +2,9 @@
 
 namespace citrelle {
 
-void fireNumber(const Output& out, double value, ResultKind kind) {
-    if (!out.joined()) return;
-    TData d = kind == ResultKind::Integer ? TData::of(roundHalfEven(value)) : TData::ofReal(value);
-    fire(out, d);
+void forwardNumber(const Output& out, TData& d, double value, ResultKind kind) {
+    d = kind == ResultKind::Integer ? TData::of(roundHalfEven(value)) : TData::ofReal(value);
+    forward(out, d);
 }
 
 void THIMath::work(std::uint16_t, TData& d) {
@@ -18,13 +17,14 @@ void THIMath::work(std::uint16_t, TData& d) {
     case Op::Multiply: r = a * b; break;
     case Op::Divide:
         if (b == 0.0) {
-            fireNull(error);
+            d.clear();
+            forward(error, d);
             return;
         }
         r = a / b;
         break;
     }
-    fireNumber(result, r, ResultType);
+    forwardNumber(result, d, r, ResultType);
 }
 
 }  // namespace citrelle

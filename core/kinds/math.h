@@ -10,8 +10,9 @@ enum class ResultKind : int {
     Real = 1,
 };
 
-// Fires `out` with `value` as the result kind says.
-void fireNumber(const Output& out, double value, ResultKind kind);
+// Ends a work input by sending `value` out of `out` as the result kind says
+// (in `d`, the item the work input received; see forward()).
+void forwardNumber(const Output& out, TData& d, double value, ResultKind kind);
 
 // One arithmetic operation on `first` and `second` (read in this order; a
 // non-zero default wins over the incoming item). Division by zero fires

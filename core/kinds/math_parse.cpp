@@ -152,11 +152,12 @@ void THIMathParse::work(std::uint16_t, TData& d) {
     TData kept = d;
     ExpressionParser parser(*this, kept);
     if (std::optional<double> v = parser.evaluate()) {
-        fireNumber(result, *v, ResultType);
+        forwardNumber(result, d, *v, ResultType);
         return;
     }
     if (error.joined()) {
-        fireInt(error, static_cast<std::int32_t>(parser.failure()));
+        d = TData::of(static_cast<std::int32_t>(parser.failure()));
+        forward(error, d);
         return;
     }
     std::string text = parser.failure() == Failure::Syntax

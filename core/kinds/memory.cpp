@@ -15,8 +15,8 @@ void THIMemory::work(std::uint16_t port, TData& d) {
     default:
         return;
     }
-    TData copy = current();
-    fire(changed, copy);
+    d = current();
+    forward(changed, d);
 }
 
 void THIMemory::get(std::uint16_t port, TData& out) {

@@ -6,13 +6,15 @@ void THIStrPart::work(std::uint16_t, TData& d) {
     if (Separator.empty()) return;
     std::string s = readText(d, text);
     if (s.find(Separator) == std::string::npos) {
-        fireText(missing, std::move(s));
+        d = TData::of(std::move(s));
+        forward(missing, d);
         return;
     }
     std::size_t cut = s.find(Separator[0]);
     lastBefore_ = s.substr(0, cut);
     fireText(before, lastBefore_);
-    fireText(after, s.substr(cut + 1));
+    d = TData::of(s.substr(cut + 1));
+    forward(after, d);
 }
 
 void THIStrPart::get(std::uint16_t port, TData& out) {

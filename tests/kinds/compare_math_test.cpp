@@ -100,17 +100,19 @@ TEST_F(IfElseTest, ReadsFirstThenSecondFromTheItemWhenUnset) {
     TData d = items({TData::of(3), TData::of(2)});
     ifElse.work(0, d);
     EXPECT_EQ(yes.items.size(), 1u);
-    EXPECT_TRUE(d.isNull());  // both values were consumed
+    d = items({TData::of(2), TData::of(3)});
+    ifElse.work(0, d);
+    EXPECT_EQ(no.items.size(), 1u);
 
     // Second set: only the first comes from the item, so a NULL first is NULL.
     ifElse.Second = TData::of(1000);
-    d = TData::of(999);
+    d = items({TData::of(999), TData::of(0)});
     ifElse.work(0, d);
-    EXPECT_EQ(no.items.size(), 1u);
+    EXPECT_EQ(no.items.size(), 2u);
     d = TData::null();
     ifElse.Type = R::NotEqual;
     ifElse.work(0, d);
-    EXPECT_EQ(no.items.size(), 2u);  // NULL against 1000 never holds
+    EXPECT_EQ(no.items.size(), 3u);  // NULL against 1000 never holds
 }
 
 using MathTest = EngineRunning;
@@ -226,7 +228,6 @@ TEST_F(MathParseTest, SumOfAJoinedInputAndTheIncomingValue) {
     ASSERT_EQ(result.items.size(), 1u);
     EXPECT_EQ(result.last().type, DataType::Integer);
     EXPECT_EQ(result.last().integer, 15);
-    EXPECT_EQ(d.integer, 5);  // the values came from a copy
 }
 
 TEST_F(MathParseTest, Forms) {

@@ -118,8 +118,7 @@ TEST_F(MemoryTest, StartsAsInitialStoresTheFrontValueAndResetsToInitial) {
 
     TData d = items({TData::of("text"), TData::of(9)});
     memory.work(THIMemory::In::store, d);
-    EXPECT_EQ(texts(changed.last()), (std::vector<std::string>{"text"}));
-    EXPECT_EQ(texts(d), (std::vector<std::string>{"9"}));  // the stored value was consumed
+    EXPECT_EQ(texts(changed.last()), (std::vector<std::string>{"text"}));  // the front value only
     memory.get(THIMemory::Get::value, v);
     EXPECT_EQ(v.text, "text");
 
@@ -140,7 +139,6 @@ TEST_F(MemoryTest, AJoinedSourceWinsAndCopiesShareNothingWithTheStoredValue) {
     TData d = TData::of(5);
     memory.work(THIMemory::In::store, d);
     EXPECT_EQ(changed.last().integer, 10);
-    EXPECT_EQ(d.integer, 5);  // not consumed
 
     TData v;
     memory.get(THIMemory::Get::value, v);

@@ -67,7 +67,6 @@ TEST_F(FormatStrTest, JoinedInputsWinAndUnjoinedOnesTakeTheItemInOrder) {
     TData d = items({TData::of("a"), TData::of("b"), TData::of("c")});
     format.work(0, d);
     EXPECT_EQ(result.last().text, "a>joined>b");
-    EXPECT_EQ(d.text, "c");
     EXPECT_EQ(second.reads, 1);
 }
 
