@@ -1,0 +1,144 @@
+// citrelle-launch-reference: about the least a Win32 program can do to show one random
+// quote: a window with an EDIT control, one WinINet request on a worker thread and the
+// answer, converted from Windows-1251, put into the control. The launch benchmark runs
+// it beside Citrelle under the same Wine, so that Citrelle's start-up time and memory
+// are judged against what the platform itself costs.
+//
+//   citrelle-launch-reference URL
+#include <windows.h>
+#include <shellapi.h>
+#include <wininet.h>
+
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Citrelle launch reference";
+constexpr wchar_t kClassName[] = L"CitrelleLaunchReference";
+// Posted by the worker once the answer (or the reason there is none) is ready.
+constexpr UINT kAnswerReady = WM_APP + 1;
+
+struct InternetHandleClose {
+    void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetHandleClose>;
+
+struct ArgumentsFree {
+    void operator()(LPWSTR* arguments) const { LocalFree(arguments); }
+};
+
+// The site answers in Windows-1251 with bare LF line ends; an EDIT control breaks
+// lines only at CR LF.
+std::wstring fromWindows1251(const std::string& bytes) {
+    std::wstring wide;
+    if (!bytes.empty()) {
+        const int size = static_cast<int>(bytes.size());
+        wide.resize(static_cast<std::size_t>(MultiByteToWideChar(1251, 0, bytes.data(), size, nullptr, 0)));
+        MultiByteToWideChar(1251, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
+    }
+    std::wstring text;
+    text.reserve(wide.size() + wide.size() / 16);
+    for (const wchar_t c : wide) {
+        if (c == L'\n' && (text.empty() || text.back() != L'\r')) text += L'\r';
+        text += c;
+    }
+    return text;
+}
+
+std::wstring failure(const wchar_t* step) {
+    return std::wstring(L"Ошибка: ") + step + L" " + std::to_wstring(GetLastError());
+}
+
+std::wstring fetch(const std::wstring& url) {
+    const InternetHandle session(InternetOpenW(kTitle, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session) return failure(L"InternetOpenW");
+    const InternetHandle request(InternetOpenUrlW(session.get(), url.c_str(), nullptr, 0,
+                                                  INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                                                      INTERNET_FLAG_NO_UI,
+                                                  0));
+    if (!request) return failure(L"InternetOpenUrlW");
+    std::string body;
+    char buffer[4096];
+    for (;;) {
+        DWORD read = 0;
+        if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read)) return failure(L"InternetReadFile");
+        if (read == 0) break;
+        body.append(buffer, read);
+    }
+    return fromWindows1251(body);
+}
+
+struct WindowState {
+    HWND edit = nullptr;
+    std::future<std::wstring> answer;
+};
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+    case WM_CREATE: {
+        state = static_cast<WindowState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+        // A child window is destroyed with its parent: the main window owns it.
+        state->edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                          ES_READONLY,
+                                      0, 0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+        return state->edit ? 0 : -1;
+    }
+    case WM_SIZE:
+        MoveWindow(state->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case kAnswerReady:
+        SetWindowTextW(state->edit, state->answer.get().c_str());
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    int count = 0;
+    const std::unique_ptr<LPWSTR, ArgumentsFree> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!arguments || count != 2) return 2;
+    const std::wstring url = arguments.get()[1];
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass)) return 1;
+
+    std::promise<std::wstring> answer;
+    WindowState state{nullptr, answer.get_future()};
+    // Citrelle's main window has the same size.
+    const HWND window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW, 20, 50, 635, 570, nullptr,
+                                        nullptr, instance, &state);
+    if (!window) return 1;
+    ShowWindow(window, show);
+
+    // Joined before `answer` and `state` go: a transfer still running when the window
+    // closes ends within WinINet's own time-outs.
+    const std::jthread worker([&answer, &url, window] {
+        answer.set_value(fetch(url));
+        PostMessageW(window, kAnswerReady, 0, 0);
+    });
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
