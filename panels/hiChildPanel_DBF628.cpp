@@ -46,6 +46,8 @@ LabelSettings plainLook(std::string caption) {
 std::string linkCaption(std::string_view address) {
     if (auto scheme = address.find("://"); scheme != std::string_view::npos) address.remove_prefix(scheme + 3);
     address = address.substr(0, address.find_first_of("/?#"));
+    // The caption is the host name alone: a port does not fit the link's width.
+    address = address.substr(0, address.find(':'));
     return std::string(address);
 }
 

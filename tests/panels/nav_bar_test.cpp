@@ -94,8 +94,8 @@ TEST_F(NavBarTest, StartsWithItsCaptionsAndEverythingEnabledAndShown) {
         HWND window;
         const char* text;
     };
-    for (Caption c : {Caption{bar->numberLink().handle(), "----"}, Caption{bar->homeLink().handle(), "127.0.0.1:8314"},
-                      Caption{bar->siteLink().handle(), "127.0.0.1:8314"},
+    for (Caption c : {Caption{bar->numberLink().handle(), "----"}, Caption{bar->homeLink().handle(), "127.0.0.1"},
+                      Caption{bar->siteLink().handle(), "127.0.0.1"},
                       Caption{bar->sessionTraffic().handle(), "0 Кб за сессию"},
                       Caption{bar->totalTraffic().handle(), "0 Кб всего"},
                       Caption{group().addButton().handle(), "Добавить цитату в избранное"},
@@ -113,12 +113,12 @@ TEST_F(NavBarTest, StartsWithItsCaptionsAndEverythingEnabledAndShown) {
     EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(button.integer)), group().previousButton().handle());
 }
 
-TEST_F(NavBarTest, LinkCaptionsAreHostAndPort) {
+TEST_F(NavBarTest, LinkCaptionsAreTheHostName) {
     struct Case {
         const char* address;
         const char* caption;
     };
-    for (Case c : {Case{"http://127.0.0.1:8314", "127.0.0.1:8314"}, Case{"http://127.0.0.1:8314/", "127.0.0.1:8314"},
+    for (Case c : {Case{"http://127.0.0.1:8314", "127.0.0.1"}, Case{"http://127.0.0.1:8314/", "127.0.0.1"},
                    Case{"https://example.org/path/?q=1", "example.org"}, Case{"http://example.org#top", "example.org"},
                    Case{"example.org/x", "example.org"}}) {
         EXPECT_EQ(linkCaption(c.address), c.caption) << c.address;
