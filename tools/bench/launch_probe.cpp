@@ -87,7 +87,7 @@ HWND firstEdit(HWND top) {
     HWND found = nullptr;
     EnumChildWindows(
         top,
-        [](HWND hwnd, LPARAM param) -> BOOL {
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
             wchar_t cls[16] = {};
             GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
             if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
@@ -106,7 +106,7 @@ WatchedWindow findWindow(const std::wstring& title) {
         WatchedWindow found;
     } search{&title, {}};
     EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
             auto& s = *reinterpret_cast<Search*>(param);
             wchar_t text[256] = {};
             GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));

@@ -29,7 +29,7 @@ constexpr UINT kMessageTimeoutMs = 2000;
 HWND findMainWindow() {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
             wchar_t title[64] = {};
             GetWindowTextW(hwnd, title, static_cast<int>(std::size(title)));
             if (kMainTitle != title) return TRUE;
@@ -44,7 +44,7 @@ HWND findQuoteView(HWND main) {
     HWND found = nullptr;
     EnumChildWindows(
         main,
-        [](HWND hwnd, LPARAM param) -> BOOL {
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
             wchar_t cls[16] = {};
             GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
             if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
