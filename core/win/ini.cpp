@@ -10,13 +10,13 @@ namespace citrelle {
 
 namespace {
 
-std::string folder(UINT (*get)(LPWSTR, UINT)) {
+std::string folder(UINT(WINAPI* get)(LPWSTR, UINT)) {
     wchar_t buffer[MAX_PATH + 1] = {};
     UINT n = get(buffer, MAX_PATH + 1);
     return n > 0 && n <= MAX_PATH ? narrow(std::wstring_view(buffer, n)) : std::string();
 }
 
-UINT tempFolder(LPWSTR buffer, UINT size) {
+UINT WINAPI tempFolder(LPWSTR buffer, UINT size) {
     return GetTempPathW(size, buffer);
 }
 
