@@ -39,7 +39,16 @@ if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$program" "$@"
-fi
-exec "$wine" "$program" "$@"
+# The program's output goes through files: Wine's service processes inherit the
+# program's descriptors and outlive it, and CTest would wait for them to close a pipe.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+run=("$wine" "$program" "$@")
+[[ -n ${DISPLAY:-} ]] || run=(xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}")
+set +e
+"${run[@]}" >"$out" 2>"$err"
+code=$?
+set -e
+cat "$out"
+cat "$err" >&2
+exit $code
