@@ -8,6 +8,7 @@ packages=(
   googletest
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 xvfb x11-apps imagemagick fonts-wine fonts-liberation
+  time  # GNU time: the launch benchmark's peak memory
   libcpp-httplib-dev
 )
 

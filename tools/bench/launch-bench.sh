@@ -8,7 +8,7 @@
 #                               [--hold MS] [--timeout SECONDS]
 #
 #   --runs N        timed runs of each program (default 5), after one untimed warm-up
-#                   run of each; the two programs take turns
+#                   run of each; the two programs take turns, in the order ABBA...
 #   --native DIR    native build folder holding the quote site (default build-bench/native)
 #   --win DIR       Windows x86_64 build folder (default build-bench/win64); the Wine
 #                   prefix and the run folders are made in DIR/launch-bench
@@ -21,10 +21,12 @@
 # citrelle-launch-probe, already running and polling every 10 ms, read text other than
 # the loading and offline messages from the window's first EDIT control. Peak memory:
 # the program's peak resident set (VmHWM) as GNU time reports it. Each program is closed
-# with WM_CLOSE after each run and waited for.
+# with WM_CLOSE after each run and waited for. The table also gives the moment the
+# window with its EDIT control first existed, which splits the launch into start-up
+# before the window and work after it; the ratios of the medians are the goals, the
+# ratio of the fastest runs is the figure least disturbed by other work on the machine.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-root=$PWD
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 runs=5
 native=$root/build-bench/native
@@ -46,6 +48,8 @@ while (($#)); do
   esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive whole number"
+# Folders given relative to where the script was called are resolved above.
+cd "$root"
 
 site_exe=$native/tools/quotesite/citrelle-quotesite
 citrelle_exe=$win/shell/citrelle.exe
@@ -254,6 +258,10 @@ read -r -a rk <<<"${peak_kib[reference]}"
 time_ratio=$(awk -v c="$(median "${cq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')
 memory_ratio=$(awk -v c="$(median "${ck[@]}")" -v r="$(median "${rk[@]}")" 'BEGIN { printf "%.2f", c / r }')
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "missed") }'; }
+# The fastest runs are the ones other work on the machine disturbed least.
+min_time_ratio=$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${rq[@]}" | cut -d' ' -f2)" \
+  'BEGIN { printf "%.2f", c / r }')
 echo
 echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.3: $(verdict "$time_ratio" 1.3)), memory $memory_ratio (goal at most 1.5: $(verdict "$memory_ratio" 1.5))"
+echo "Citrelle/reference (fastest runs): time $min_time_ratio"
 echo "Every run (ms): Citrelle ${quote_ms[citrelle]}| reference ${quote_ms[reference]}"
