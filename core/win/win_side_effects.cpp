@@ -14,6 +14,15 @@ namespace citrelle {
 
 namespace {
 
+// The common dialogs' library is loaded on first use: linked at start it drags
+// the print spooler's libraries into every launch.
+template <class Function>
+Function commonDialog(const char* name) {
+    static HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                   : nullptr;
+}
+
 HWND window(std::uintptr_t handle) {
     return reinterpret_cast<HWND>(handle);
 }
@@ -54,7 +63,8 @@ std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& r
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    auto getSaveFileName = commonDialog<decltype(&GetSaveFileNameW)>("GetSaveFileNameW");
+    if (!getSaveFileName || !getSaveFileName(&ofn)) return std::nullopt;
     file.resize(file.find(L'\0'));
     return narrow(file);
 }
@@ -78,7 +88,8 @@ std::optional<FontInfo> WinSideEffects::fontDialog(std::uintptr_t owner, const F
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     cf.rgbColors = initial.color & 0x00FFFFFF;
-    if (!ChooseFontW(&cf)) return std::nullopt;
+    auto chooseFont = commonDialog<decltype(&ChooseFontW)>("ChooseFontW");
+    if (!chooseFont || !chooseFont(&cf)) return std::nullopt;
 
     FontInfo chosen;
     chosen.name = narrow(lf.lfFaceName);

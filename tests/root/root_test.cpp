@@ -147,6 +147,31 @@ TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
     EXPECT_EQ(effects.calls.back().text, base + "/quote/42");
 }
 
+TEST_F(Root, ClickingNextShowsAnotherRandomQuoteAndItsNumber) {
+    base = site.start();
+    startRoot();
+    ASSERT_TRUE(pumpUntil([&] { return shown() != kLoading && !busy(); }, 15000));
+    auto log = site.requestLog();
+    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log[0].quotes.size(), 1u);
+    EXPECT_EQ(number(), std::to_string(log[0].quotes[0]));
+
+    HWND form = root->mainForm().handle();
+    HWND previousButton = test::findChild(form, "<<< Назад");
+    HWND nextButton = test::findChild(form, "Дальше >>>");
+    ASSERT_NE(nextButton, nullptr);
+    ASSERT_NE(previousButton, nullptr);
+    // Random quotes have no previous one.
+    EXPECT_FALSE(IsWindowEnabled(previousButton));
+
+    test::postClick(nextButton);
+    ASSERT_TRUE(pumpUntil([&] { return randomRequests() == 2 && !busy() && shown() != kLoading; }, 15000));
+    log = site.requestLog();
+    ASSERT_EQ(log[1].quotes.size(), 1u);
+    EXPECT_EQ(number(), std::to_string(log[1].quotes[0]));
+    EXPECT_EQ(lastRandomNumber(), number());
+}
+
 TEST_F(Root, NextWhileBusyStartsNoSecondRequest) {
     QuotesFile quotes(kQuotesFile);
     base = site.start("--data " + quotes.unixPath());
@@ -337,6 +362,28 @@ TEST_F(Root, ClosingDuringAnEndlessTransferEndsPromptly) {
                 std::chrono::duration<double>(end - closed).count());
 }
 
+// Whether the process has a top-level window with that title (other tests may run
+// windows of the same title at the same time).
+bool processHasWindow(DWORD process, const wchar_t* title) {
+    struct Search {
+        DWORD process;
+        const wchar_t* title;
+        bool found;
+    } search{process, title, false};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(hwnd, text, 64);
+            if (owner == s.process && lstrcmpW(text, s.title) == 0) s.found = true;
+            return !s.found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The whole program: "/ih" shows only the information box.
 TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
     wchar_t self[MAX_PATH];
@@ -351,9 +398,14 @@ TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
     for (int i = 0; i < 200 && !box; ++i) {
         Sleep(50);
         box = FindWindowW(nullptr, L"HiAsm Info");
+        if (box) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(box, &owner);
+            if (owner != pi.dwProcessId) box = nullptr;
+        }
     }
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(FindWindowW(nullptr, L"Citrelle 2.0"), nullptr);
+    EXPECT_FALSE(processHasWindow(pi.dwProcessId, L"Citrelle 2.0"));
     HWND text = FindWindowExW(box, nullptr, L"Static", nullptr);
     std::string shown;
     for (; text; text = FindWindowExW(box, text, L"Static", nullptr)) shown += test::windowText(text);
@@ -365,7 +417,6 @@ TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
     EXPECT_EQ(code, 0u);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    EXPECT_EQ(FindWindowW(nullptr, L"Citrelle 2.0"), nullptr);
 }
 
 }  // namespace
