@@ -87,7 +87,7 @@ bool ThiButtonEx::inside(LPARAM at) const {
     return PtInRect(&r, p) != FALSE;
 }
 
-void ThiButtonEx::paint(HDC target) {
+void ThiButtonEx::paintClient(HDC target) {
     RECT client;
     GetClientRect(handle(), &client);
     const int w = client.right, h = client.bottom;
@@ -144,19 +144,9 @@ void ThiButtonEx::paint(HDC target) {
 }
 
 LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    LRESULT painted = 0;
+    if (paintMessage(msg, w, painted)) return painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // painted whole in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle(), &ps);
-        paint(dc);
-        EndPaint(handle(), &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(w));
-        return 0;
     case WM_GETDLGCODE:
         return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     case WM_SETTEXT: {

@@ -67,7 +67,7 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
-    void paint(HDC dc);
+    void paintClient(HDC dc) override;
     void clicked();
     void redraw();
     bool inside(LPARAM at) const;

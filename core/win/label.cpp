@@ -76,7 +76,7 @@ HFONT THILabel::currentFont() {
     return alternate_ ? alternate_.get() : base;
 }
 
-void THILabel::paint(HDC dc) {
+void THILabel::paintClient(HDC dc) {
     RECT r;
     GetClientRect(handle(), &r);
     FillRect(dc, &r, backBrush());
@@ -94,19 +94,9 @@ void THILabel::paint(HDC dc) {
 }
 
 LRESULT THILabel::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    LRESULT painted = 0;
+    if (paintMessage(msg, w, painted)) return painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // painted whole in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle(), &ps);
-        paint(dc);
-        EndPaint(handle(), &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(w));
-        return 0;
     case WM_MOUSEMOVE:
         if (!hovered_) enter();
         break;

@@ -53,7 +53,7 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
-    void paint(HDC dc);
+    void paintClient(HDC dc) override;
     void enter();
     void leave();
     HFONT currentFont();

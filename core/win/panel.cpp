@@ -65,7 +65,7 @@ void THIPanel::get(std::uint16_t port, TData& out) {
     else Win::get(port, out);
 }
 
-void THIPanel::paint(HDC dc) {
+void THIPanel::paintClient(HDC dc) {
     RECT r;
     GetClientRect(handle(), &r);
     FillRect(dc, &r, backBrush());
@@ -75,19 +75,9 @@ void THIPanel::paint(HDC dc) {
 }
 
 LRESULT THIPanel::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    LRESULT painted = 0;
+    if (paintMessage(msg, w, painted)) return painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // the whole client area is painted in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle(), &ps);
-        paint(dc);
-        EndPaint(handle(), &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(w));
-        return 0;
     default:
         break;
     }

@@ -42,7 +42,7 @@ protected:
     RECT dockArea() const override;
 
 private:
-    void paint(HDC dc);
+    void paintClient(HDC dc) override;
 
     PanelSettings settings_;
 };

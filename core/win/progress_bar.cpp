@@ -51,7 +51,7 @@ int ThiProgressBarEx::filledWidth() const {
     return progressFill(r.right - r.left, position_, settings_.Max);
 }
 
-void ThiProgressBarEx::paint(HDC dc) {
+void ThiProgressBarEx::paintClient(HDC dc) {
     RECT client;
     GetClientRect(handle(), &client);
     FillRect(dc, &client, backBrush());
@@ -85,19 +85,9 @@ void ThiProgressBarEx::paint(HDC dc) {
 }
 
 LRESULT ThiProgressBarEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    LRESULT painted = 0;
+    if (paintMessage(msg, w, painted)) return painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // painted whole in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle(), &ps);
-        paint(dc);
-        EndPaint(handle(), &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(w));
-        return 0;
     default:
         return Win::onMessage(msg, w, l);
     }

@@ -50,7 +50,7 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
-    void paint(HDC dc);
+    void paintClient(HDC dc) override;
 
     ProgressBarSettings settings_;
     std::int32_t position_ = 0;

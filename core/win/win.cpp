@@ -378,4 +378,28 @@ unsigned Win::allocateCommandIds(unsigned count) {
     return first;
 }
 
+bool Win::paintMessage(UINT msg, WPARAM w, LRESULT& result) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        result = 1;  // painted whole in WM_PAINT
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle(), &ps);
+        paintClient(dc);
+        EndPaint(handle(), &ps);
+        result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        paintClient(reinterpret_cast<HDC>(w));
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Win::paintClient(HDC) {}
+
 }  // namespace citrelle

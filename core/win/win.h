@@ -147,6 +147,11 @@ protected:
     // Where docked children go, in client coordinates.
     virtual RECT dockArea() const;
 
+    // For kinds that draw their whole client area in paintClient(): answers
+    // WM_ERASEBKGND, WM_PAINT and WM_PRINTCLIENT; false for any other message.
+    bool paintMessage(UINT msg, WPARAM w, LRESULT& result);
+    virtual void paintClient(HDC dc);
+
     LRESULT defaultProc(UINT msg, WPARAM w, LPARAM l);
     bool isSystemControl() const { return subclassed_; }
 
