@@ -304,6 +304,30 @@ TEST_F(Root, PageLoaderTextsAreDecodedAndProgressIsScaled) {
     EXPECT_EQ(number(), "----");
 }
 
+TEST_F(Root, QuoteFontTakesTheSizeFromTheSettingsFile) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring ini = self;
+    ini = ini.substr(0, ini.find_last_of(L"\\/") + 1) + L"settings.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"program", L"font_size", L"14px", ini.c_str()));
+    ProgramSettings s;
+    s.siteUrl = "http://127.0.0.1:1";
+    startRoot(s);
+    DeleteFileW(ini.c_str());
+
+    auto font = reinterpret_cast<HFONT>(SendMessageW(root->quoteView().handle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW lf{};
+    ASSERT_NE(GetObjectW(font, sizeof lf, &lf), 0);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(lf.lfHeight, -(14 * dpi + 36) / 72);
+    EXPECT_STREQ(lf.lfFaceName, L"Times New Roman");
+    EXPECT_EQ(lf.lfCharSet, RUSSIAN_CHARSET);
+    EXPECT_LE(lf.lfWeight, FW_NORMAL);
+}
+
 TEST_F(Root, WindowPositionRoundTripsThroughTheRegistry) {
     ProgramSettings s;
     s.siteUrl = "http://127.0.0.1:1";
