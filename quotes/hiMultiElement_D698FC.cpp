@@ -4,35 +4,32 @@
 
 namespace citrelle {
 
-TClassMultiElement_D698FC::TClassMultiElement_D698FC() : Container(1, 0) {
-    auto& breaks = make<THIReplace>();
-    breaks.Find = "<' + 'br>";
-    breaks.ReplaceWith = "\r\n";
-    auto& xhtmlBreaks = make<THIReplace>();
-    xhtmlBreaks.Find = "<' + 'br />";
-    xhtmlBreaks.ReplaceWith = "\r\n";
-    auto& greater = make<THIReplace>();
-    greater.Find = "&gt;";
-    greater.ReplaceWith = ">";
-    auto& less = make<THIReplace>();
-    less.Find = "&lt;";
-    less.ReplaceWith = "<";
-    auto& quote = make<THIReplace>();
-    quote.Find = "&quot;";
-    quote.ReplaceWith = "\"";
-    // The site writes an ampersand as "&amp;"; decoding it last keeps an
-    // encoded entity such as "&amp;lt;" readable as "&lt;".
-    auto& ampersand = make<THIReplace>();
-    ampersand.Find = "&amp;";
-    ampersand.ReplaceWith = "&";
+namespace {
 
-    link(ports().outputs[0], breaks);
-    link(breaks.result, xhtmlBreaks);
-    link(xhtmlBreaks.result, greater);
-    link(greater.result, less);
-    link(less.result, quote);
-    link(quote.result, ampersand);
-    link(ampersand.result, ports(), 0);
+struct Replacement {
+    const char* find;
+    const char* replaceWith;
+};
+
+// In this order: the site writes an ampersand as "&amp;", and decoding it last
+// keeps an encoded entity such as "&amp;lt;" readable as "&lt;".
+const Replacement kDecoding[] = {
+    {"<' + 'br>", "\r\n"}, {"<' + 'br />", "\r\n"}, {"&gt;", ">"},
+    {"&lt;", "<"},         {"&quot;", "\""},        {"&amp;", "&"},
+};
+
+}  // namespace
+
+TClassMultiElement_D698FC::TClassMultiElement_D698FC() : Container(1, 0) {
+    Output* tail = &ports().outputs[0];
+    for (const Replacement& r : kDecoding) {
+        auto& replace = make<THIReplace>();
+        replace.Find = r.find;
+        replace.ReplaceWith = r.replaceWith;
+        link(*tail, replace);
+        tail = &replace.result;
+    }
+    link(*tail, ports(), 0);
 }
 
 }  // namespace citrelle

@@ -60,36 +60,18 @@ const Entity kPageEntities[] = {
 };
 
 WinSettings quoteViewWindow() {
-    WinSettings w;
-    w.Left = 0;
-    w.Top = 0;
-    w.Width = 627;
-    w.Height = 527;
-    w.Align = align::Client;
-    w.Color = systemColor(COLOR_WINDOW);
-    w.Font = FontInfo{"Times New Roman", 8, 0, 0, 204};
-    return w;
+    return {.Left = 0, .Top = 0, .Width = 627, .Height = 527, .Align = align::Client,
+            .Color = systemColor(COLOR_WINDOW), .Font = FontInfo{"Times New Roman", 8, 0, 0, 204}};
 }
 
+// The hidden page buffers: never shown.
 WinSettings pageBufferWindow() {
-    WinSettings w;
-    w.Left = 45;
-    w.Top = 25;
-    w.Width = 1;
-    w.Height = 1;
-    w.Visible = false;
-    return w;
+    return {.Left = 45, .Top = 25, .Width = 1, .Height = 1, .Visible = false};
 }
 
 WinSettings progressBarWindow() {
-    WinSettings w;
-    w.Left = 0;
-    w.Top = 527;
-    w.Width = 627;
-    w.Height = 10;
-    w.Align = align::Bottom;
-    w.Hint = "Прогресс чтения бездны/аппурива";
-    return w;
+    return {.Left = 0, .Top = 527, .Width = 627, .Height = 10, .Align = align::Bottom,
+            .Hint = "Прогресс чтения бездны/аппурива"};
 }
 
 }  // namespace
