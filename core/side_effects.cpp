@@ -7,14 +7,7 @@ namespace {
 class NoSideEffects final : public SideEffects {
 public:
     int messageBox(std::uintptr_t, const std::string&, const std::string&, unsigned flags) override {
-        switch (flags & 0xF) {
-        case mb::OkCancel: return mb::IdOk;
-        case mb::AbortRetryIgnore: return mb::IdAbort;
-        case mb::YesNoCancel:
-        case mb::YesNo: return mb::IdYes;
-        case mb::RetryCancel: return mb::IdRetry;
-        default: return mb::IdOk;
-        }
+        return firstButtonAnswer(flags);
     }
     void shellOpen(const std::string&) override {}
     std::optional<std::string> saveDialog(const SaveDialogRequest&) override { return std::nullopt; }
@@ -25,6 +18,17 @@ NoSideEffects defaultEffects;
 SideEffects* installed = nullptr;
 
 }  // namespace
+
+int firstButtonAnswer(unsigned flags) {
+    switch (flags & 0xF) {
+    case mb::OkCancel: return mb::IdOk;
+    case mb::AbortRetryIgnore: return mb::IdAbort;
+    case mb::YesNoCancel:
+    case mb::YesNo: return mb::IdYes;
+    case mb::RetryCancel: return mb::IdRetry;
+    default: return mb::IdOk;
+    }
+}
 
 SideEffects& sideEffects() {
     return installed ? *installed : defaultEffects;

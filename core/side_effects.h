@@ -21,6 +21,9 @@ inline constexpr int IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore 
                      IdNo = 7;
 }  // namespace mb
 
+// The id of a message box's first button, for boxes answered without a user.
+int firstButtonAnswer(unsigned flags);
+
 struct SaveDialogRequest {
     std::uintptr_t owner = 0;   // window handle, 0 for none
     std::string filter;         // "Name|*.ext|..." pairs

@@ -18,14 +18,7 @@ int RecordingSideEffects::messageBox(std::uintptr_t owner, const std::string& te
         boxAnswers.pop_front();
         return answer;
     }
-    switch (flags & 0xF) {
-    case mb::OkCancel: return mb::IdOk;
-    case mb::AbortRetryIgnore: return mb::IdAbort;
-    case mb::YesNoCancel:
-    case mb::YesNo: return mb::IdYes;
-    case mb::RetryCancel: return mb::IdRetry;
-    default: return mb::IdOk;
-    }
+    return firstButtonAnswer(flags);
 }
 
 void RecordingSideEffects::shellOpen(const std::string& target) {
