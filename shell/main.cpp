@@ -8,7 +8,7 @@
 
 #include "core/side_effects.h"
 #include "core/win/win_side_effects.h"
-#include "shell/hiMainForm_D67FF0.h"
+#include "shell/root_container.h"
 #include "shell/program_settings.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/win/button_ex.h"
 #include "core/win/label.h"
 #include "core/win/panel.h"
-#include "panels/hiChildPanel_DBF628.h"
-#include "panels/hiChildPanel_DC4F38.h"
+#include "panels/navigation_bar.h"
+#include "panels/button_group.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace citrelle {

@@ -6,7 +6,7 @@
 
 #include "core/container.h"
 #include "core/side_effects.h"
-#include "quotes/hiMultiElement_D6B1E0.h"
+#include "quotes/random_quote_parser.h"
 
 namespace citrelle {
 namespace {

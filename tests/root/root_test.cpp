@@ -16,7 +16,7 @@
 #include "core/win/popup_menu.h"
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
-#include "shell/hiMainForm_D67FF0.h"
+#include "shell/root_container.h"
 #include "tests/support/quote_site.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/win_helpers.h"

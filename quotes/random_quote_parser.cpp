@@ -1,11 +1,11 @@
-#include "quotes/hiMultiElement_D6B1E0.h"
+#include "quotes/random_quote_parser.h"
 
 #include "core/kinds/block_find.h"
 #include "core/kinds/get_data.h"
 #include "core/kinds/hub.h"
 #include "core/kinds/memory.h"
 #include "core/kinds/win_exec.h"
-#include "quotes/hiMultiElement_D698FC.h"
+#include "quotes/entity_decoder.h"
 
 namespace citrelle {
 

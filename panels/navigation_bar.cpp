@@ -1,10 +1,10 @@
-#include "panels/hiChildPanel_DBF628.h"
+#include "panels/navigation_bar.h"
 
 #include "core/kinds/format_str.h"
 #include "core/kinds/win_exec.h"
 #include "core/win/label.h"
 #include "core/win/panel.h"
-#include "panels/hiChildPanel_DC4F38.h"
+#include "panels/button_group.h"
 
 namespace citrelle {
 

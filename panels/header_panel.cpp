@@ -1,4 +1,4 @@
-#include "panels/hiChildPanelEx_DBA3C8.h"
+#include "panels/header_panel.h"
 
 #include "core/kinds/format_str.h"
 #include "core/kinds/hub.h"

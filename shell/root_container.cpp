@@ -1,4 +1,4 @@
-#include "shell/hiMainForm_D67FF0.h"
+#include "shell/root_container.h"
 
 #include "core/kinds/block_find.h"
 #include "core/kinds/convertor.h"
@@ -25,9 +25,9 @@
 #include "core/win/timer.h"
 #include "core/win/tray_icon.h"
 #include "core/win/win_tools.h"
-#include "panels/hiChildPanelEx_DBA3C8.h"
-#include "panels/hiChildPanel_DBF628.h"
-#include "quotes/hiMultiElement_D6B1E0.h"
+#include "panels/header_panel.h"
+#include "panels/navigation_bar.h"
+#include "quotes/random_quote_parser.h"
 
 namespace citrelle {
 

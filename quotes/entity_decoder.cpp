@@ -1,4 +1,4 @@
-#include "quotes/hiMultiElement_D698FC.h"
+#include "quotes/entity_decoder.h"
 
 #include "core/kinds/replace.h"
 

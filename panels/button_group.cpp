@@ -1,4 +1,4 @@
-#include "panels/hiChildPanel_DC4F38.h"
+#include "panels/button_group.h"
 
 #include "core/win/button_ex.h"
 #include "core/win/panel.h"
