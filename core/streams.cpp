@@ -75,7 +75,9 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& name, Mode mode)
 
 std::size_t FileStream::size() const {
     std::FILE* f = file_.get();
-    std::fflush(f);
+    // No fflush: on Windows it drops the read-ahead of a stream being read and
+    // its position jumps to the end of what was buffered. Seeking writes out
+    // pending bytes by itself.
     long long here = tell(f);
     seekTo(f, 0, SEEK_END);
     long long end = tell(f);
