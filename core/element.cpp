@@ -1,18 +1,51 @@
 #include "core/element.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
 
 namespace citrelle {
 
-void Element::work(std::uint16_t, TData&) {}
+void Element::work(std::uint16_t port, TData&) {
+    logFault(portPlace("work input", *this, port), "fired, but this kind has no such work input");
+}
 
-void Element::get(std::uint16_t, TData& out) {
+void Element::get(std::uint16_t port, TData& out) {
+    logFault(portPlace("data output", *this, port), "read, but this kind has no such data output");
     out = TData::breakItem();
+}
+
+std::string kindName(const Element& e) {
+    std::string name = typeid(e).name();
+#if defined(__GNUC__)
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    if (status == 0 && readable) name = readable.get();
+#endif
+    for (std::string_view prefix : {"class ", "struct ", "citrelle::"}) {
+        if (name.starts_with(prefix)) name.erase(0, prefix.size());
+    }
+    return name;
+}
+
+std::string portPlace(std::string_view portKind, const Element& e, std::uint16_t port) {
+    return std::string(portKind) + " " + std::to_string(port) + " of " + kindName(e);
 }
 
 Engine& engine() {
     static Engine instance;
     return instance;
+}
+
+void Engine::switchOff() {
+    const bool wasOn = on_;
+    on_ = false;
+    if (wasOn && attachment_) attachment_->engineStopped();
 }
 
 void Engine::registerStart(std::function<void()> handler) {
@@ -32,16 +65,25 @@ void Engine::start() {
 }
 
 void Engine::reset() {
-    *this = Engine();
+    switchOff();
+    started_ = false;
+    overflowed_ = false;
+    cutPlaces_.clear();
+    startList_.clear();
+    attachment_.reset();
+    depth = 0;
+    forwardItem = nullptr;
+    forwardTo = nullptr;
 }
 
-void Engine::reportOverflow() {
-    if (overflowed_) return;
+void Engine::reportOverflow(const Target& at, std::string_view portKind) {
     overflowed_ = true;
-    fault_ = "A chain of links ran deeper than " + std::to_string(kMaxDepth) +
-             " elements and was cut there: the scheme loops back on itself.";
-    std::fputs(fault_.c_str(), stderr);
-    std::fputc('\n', stderr);
+    const std::pair<const Element*, std::uint16_t> place{at.element, at.port};
+    if (cutPlaces_.size() >= kMaxCutPlaces || std::ranges::find(cutPlaces_, place) != cutPlaces_.end()) return;
+    cutPlaces_.push_back(place);
+    log_.record(portPlace(portKind, *at.element, at.port),
+                "loop cut: a chain of links ran deeper than " + std::to_string(kMaxDepth) +
+                    " elements and was cut here; the scheme loops back on itself");
 }
 
 namespace {
@@ -49,8 +91,8 @@ namespace {
 // Counts the depth of nested firings and reads; refuses to go past the limit.
 class DepthGuard {
 public:
-    explicit DepthGuard(Engine& e) : engine_(e), ok_(++e.depth <= Engine::kMaxDepth) {
-        if (!ok_) engine_.reportOverflow();
+    DepthGuard(Engine& e, const Target& source) : engine_(e), ok_(++e.depth <= Engine::kMaxDepth) {
+        if (!ok_) engine_.reportOverflow(source, "data output");
     }
     ~DepthGuard() { --engine_.depth; }
     bool ok() const { return ok_; }
@@ -89,7 +131,7 @@ void fire(const Output& out, TData& d) {
     const Output* slot = &out;
     do {
         if (++e.depth > Engine::kMaxDepth) {
-            e.reportOverflow();
+            e.reportOverflow(slot->target, "work input");
             return;
         }
         e.forwardItem = &d;
@@ -133,7 +175,7 @@ void read(const DataInput& in, TData& out) {
     }
     Engine& e = engine();
     if (!e.on()) return;
-    DepthGuard guard(e);
+    DepthGuard guard(e, in.source);
     if (!guard.ok()) return;
     out.next.reset();
     in.source.element->get(in.source.port, out);

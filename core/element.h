@@ -9,10 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/data.h"
+#include "core/diagnostic_log.h"
 
 namespace citrelle {
 
@@ -43,11 +47,18 @@ public:
     Element& operator=(const Element&) = delete;
     virtual ~Element() = default;
 
-    // Work input `port` takes the item by reference; it may consume or rewrite it.
+    // Work input `port` takes the item by reference; it may consume or rewrite
+    // it. The default logs a port the kind does not have.
     virtual void work(std::uint16_t port, TData& d);
-    // Data output `port` fills `out`; the default answers Break (nothing there).
+    // Data output `port` fills `out`; the default logs a port the kind does not
+    // have and answers Break (nothing there).
     virtual void get(std::uint16_t port, TData& out);
 };
+
+// The element's kind as the log names it ("THIHub").
+std::string kindName(const Element& e);
+// "work input 3 of THIMemo", "data output 0 of THIHub": a place for the log.
+std::string portPlace(std::string_view portKind, const Element& e, std::uint16_t port);
 
 // Joins an output event to a work input, and a data input to a data output.
 inline void link(Output& from, Element& to, std::uint16_t inputPort = 0) {
@@ -57,27 +68,46 @@ inline void link(DataInput& reader, Element& source, std::uint16_t dataOutputPor
     reader.source = {&source, dataOutputPort};
 }
 
-// The engine: its on/off switch, the start list and the depth guard.
-// It is the one piece of global mutable state of the program; only the GUI
-// thread touches it.
+// What the platform part keeps for the running scheme on the GUI thread (the
+// message window of worker reports and timers). The engine holds it, so it is
+// reachable without a global of its own and lives as long as the scheme may
+// use it.
+class EngineAttachment {
+public:
+    virtual ~EngineAttachment() = default;
+    // The engine was switched off after running: nothing reaches the scheme any more.
+    virtual void engineStopped() = 0;
+};
+
+// The engine: its on/off switch, the start list, the depth guard and the fault
+// log. It is the one piece of global mutable state of the program; only the
+// GUI thread touches it, except the log, which any thread may write to.
 class Engine {
 public:
     static constexpr int kMaxDepth = 1000;
 
     bool on() const { return on_; }
     void switchOn() { on_ = true; }
-    void switchOff() { on_ = false; }
+    // Tells the attachment when a running engine stops.
+    void switchOff();
 
     // Start handlers run in registration order when the engine starts;
     // one registered after the start runs at once.
     void registerStart(std::function<void()> handler);
     void start();
 
-    // Set when a chain ran deeper than kMaxDepth; the chain was cut there.
+    // Set when a chain ran deeper than kMaxDepth; the chain was cut there and
+    // the log says where.
     bool overflowed() const { return overflowed_; }
-    const std::string& fault() const { return fault_; }
 
-    // Puts the engine back as it was before construction (tests, and a fresh root).
+    // The program's fault log; it outlives reset().
+    DiagnosticLog& log() { return log_; }
+
+    const std::shared_ptr<EngineAttachment>& attachment() const { return attachment_; }
+    void attach(std::shared_ptr<EngineAttachment> attachment) { attachment_ = std::move(attachment); }
+
+    // Puts the engine back as it was before construction (tests, and a fresh
+    // root): switched off, its start list, depth and attachment dropped.
     void reset();
 
     int depth = 0;
@@ -86,17 +116,28 @@ public:
     TData* forwardItem = nullptr;
     const Output* forwardTo = nullptr;
 
-    void reportOverflow();
+    // A chain was cut at `at` (`portKind` names the kind of port there).
+    void reportOverflow(const Target& at, std::string_view portKind);
 
 private:
+    // A loop is logged once for each place it is cut at, up to this many places.
+    static constexpr std::size_t kMaxCutPlaces = 64;
+
     bool on_ = false;
     bool started_ = false;
     bool overflowed_ = false;
-    std::string fault_;
+    std::vector<std::pair<const Element*, std::uint16_t>> cutPlaces_;
     std::vector<std::function<void()>> startList_;
+    std::shared_ptr<EngineAttachment> attachment_;
+    DiagnosticLog log_;
 };
 
 Engine& engine();
+
+// Records a fault in the engine's log (any thread).
+inline void logFault(std::string_view place, std::string_view what) {
+    engine().log().record(place, what);
+}
 
 // Runs the work input joined to `out` with `d`; its whole chain has run when this returns.
 void fire(const Output& out, TData& d);

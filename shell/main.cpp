@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "core/element.h"
 #include "core/side_effects.h"
+#include "core/win/fault_log.h"
 #include "core/win/win_side_effects.h"
 #include "shell/root_container.h"
 #include "shell/program_settings.h"
@@ -26,6 +28,8 @@ bool firstArgumentIs(const wchar_t* expected) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace citrelle;
+    // First, so that whatever goes wrong from here on is written down.
+    engine().log().setSink(fileLog(logFolder()));
     WinSideEffects effects;
     installSideEffects(&effects);
 
@@ -37,9 +41,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    auto root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(settingsFile()));
-    int code = root->run();
-    root.reset();
+    int code = 1;
+    try {
+        auto root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(settingsFile()));
+        code = root->run();
+    } catch (...) {
+        // Building the scheme ran out of memory, or the like: the program cannot go on.
+        engine().log().recordException("program entry");
+    }
     installSideEffects(nullptr);
     return code;
 }

@@ -1,14 +1,13 @@
 #include "core/win/button_ex.h"
 
 #include "core/win/gdi.h"
+#include "core/win/window_class.h"
 
 #include <algorithm>
 
 namespace citrelle {
 
 namespace {
-
-constexpr wchar_t kClassName[] = L"CitrelleGradientButton";
 
 COLORREF blend(COLORREF from, COLORREF to, int step, int steps) {
     auto channel = [&](int a, int b) { return a + (b - a) * step / steps; };
@@ -21,17 +20,11 @@ COLORREF blend(COLORREF from, COLORREF to, int step, int steps) {
 const wchar_t* ThiButtonEx::windowClass() {
     // The class only names the control; the element does all the work through
     // the window's subclass.
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc);
-    }();
-    return atom ? kClassName : nullptr;
+    static const wchar_t* const name = registerWindowClass({.name = L"CitrelleGradientButton",
+                                                            .procedure = &DefWindowProcW,
+                                                            .style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                                            .arrowCursor = true});
+    return name;
 }
 
 ThiButtonEx::ThiButtonEx(Win& parent, const WinSettings& window, const ButtonExSettings& settings)
@@ -47,7 +40,7 @@ ThiButtonEx::~ThiButtonEx() {
 }
 
 void ThiButtonEx::work(std::uint16_t port, TData& d) {
-    workWinInput(*this, port, In::visible, d);
+    if (!workWinInput(*this, port, In::visible, d)) Element::work(port, d);
 }
 
 void ThiButtonEx::get(std::uint16_t port, TData& out) {
@@ -63,10 +56,7 @@ ButtonState ThiButtonEx::state() const {
 }
 
 std::string ThiButtonEx::caption() const {
-    if (!handle()) return settings_.Caption;
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(handle(), text.data(), static_cast<int>(text.size()))));
-    return narrow(text);
+    return handle() ? windowText() : settings_.Caption;
 }
 
 void ThiButtonEx::clicked() {
@@ -143,6 +133,14 @@ void ThiButtonEx::paintClient(HDC target) {
     picture.copyTo(target);
 }
 
+void ThiButtonEx::onMouseLeave() {
+    // While the button holds the capture, moves outside it still come here.
+    if (!mouseDown_ && hot_) {
+        hot_ = false;
+        redraw();
+    }
+}
+
 LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
     LRESULT painted = 0;
     if (paintMessage(msg, w, painted)) return painted;
@@ -168,10 +166,7 @@ LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
         redraw();
         return 0;
     case WM_MOUSEMOVE: {
-        if (!tracking_) {
-            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
-            tracking_ = TrackMouseEvent(&tme) != FALSE;
-        }
+        trackMouseLeave();
         bool over = inside(l);
         if (over != hot_) {
             hot_ = over;
@@ -179,14 +174,6 @@ LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
         }
         return 0;
     }
-    case WM_MOUSELEAVE:
-        tracking_ = false;
-        // While the button holds the capture, moves outside it still come here.
-        if (!mouseDown_ && hot_) {
-            hot_ = false;
-            redraw();
-        }
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!IsWindowEnabled(handle())) return 0;
@@ -211,10 +198,7 @@ LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
             GetCursorPos(&p);
             ScreenToClient(handle(), &p);
             hot_ = IsWindowEnabled(handle()) && inside(MAKELPARAM(p.x, p.y));
-            if (hot_ && !tracking_) {
-                TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
-                tracking_ = TrackMouseEvent(&tme) != FALSE;
-            }
+            if (hot_) trackMouseLeave();
             redraw();
         }
         return 0;

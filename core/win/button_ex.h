@@ -65,6 +65,7 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
+    void onMouseLeave() override;
 
 private:
     void paintClient(HDC dc) override;
@@ -74,7 +75,6 @@ private:
 
     ButtonExSettings settings_;
     bool hot_ = false;        // the pointer is over the button
-    bool tracking_ = false;   // a leave report is asked for
     bool mouseDown_ = false;  // the left button went down here and the button holds the capture
     bool spaceDown_ = false;
 };

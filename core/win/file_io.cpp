@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/win/fault_log.h"
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -53,12 +54,17 @@ bool writeWholeFile(const std::string& name, std::string_view bytes) {
     std::wstring path = wide(name);
     File f(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f.ok()) return false;
+    // Callers go on silently, as the user is told nothing; the log is.
+    if (!f.ok()) {
+        logLastError("writing " + name, "CreateFileW");
+        return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD wrote = 0;
         if (!WriteFile(f.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr) ||
             wrote == 0) {
+            logLastError("writing " + name, "WriteFile");
             return false;
         }
         done += wrote;

@@ -2,27 +2,11 @@
 
 namespace citrelle {
 
-namespace {
-
-constexpr UINT kRunTask = WM_APP + 1;
-constexpr wchar_t kClassName[] = L"CitrelleGuiBridge";
-
-}  // namespace
-
-GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    if (!GetClassInfoExW(instance, kClassName, &wc)) {
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &GuiBridge::windowProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
-    window_.reset(CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                                  state_.get()));
+GuiBridge::GuiBridge()
+    : state_(std::make_shared<State>()),
+      receiver_([state = state_] { state->runNext(); }, [state = state_] { state->close(); }) {
     // Without a window no task could ever run: refuse them rather than hang.
-    if (!window_) state_->closed = true;
+    if (!receiver_.ready()) state_->closed = true;
 }
 
 GuiBridge::~GuiBridge() {
@@ -30,14 +14,18 @@ GuiBridge::~GuiBridge() {
 }
 
 void GuiBridge::shutdown() {
+    state_->close();
+}
+
+void GuiBridge::State::close() {
     {
-        std::lock_guard lock(state_->mutex);
-        state_->closed = true;
-        for (auto& request : state_->queue) request->finished = true;
-        state_->queue.clear();
-        for (auto& request : state_->running) request->finished = true;
+        std::lock_guard lock(mutex);
+        closed = true;
+        for (auto& request : queue) request->finished = true;
+        queue.clear();
+        for (auto& request : running) request->finished = true;
     }
-    state_->settled.notify_all();
+    settled.notify_all();
 }
 
 bool GuiBridge::runOnGui(std::function<void()> task) {
@@ -46,7 +34,7 @@ bool GuiBridge::runOnGui(std::function<void()> task) {
     std::unique_lock lock(state_->mutex);
     if (state_->closed) return false;
     state_->queue.push_back(request);
-    if (!PostMessageW(window_.get(), kRunTask, 0, 0)) {
+    if (!receiver_.post()) {
         state_->queue.pop_back();
         return false;
     }
@@ -68,7 +56,8 @@ void GuiBridge::State::runNext() {
     try {
         task();
     } catch (...) {
-        // Nothing may cross the window procedure; the worker is released all the same.
+        // The worker is released all the same; the log keeps what went wrong.
+        engine().log().recordException("GUI bridge, a worker's report");
     }
     // What the task holds (a transfer's buffer, for one) goes before the worker is released.
     task = nullptr;
@@ -80,23 +69,6 @@ void GuiBridge::State::runNext() {
         std::erase(running, request);
     }
     settled.notify_all();
-}
-
-LRESULT CALLBACK GuiBridge::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    } else if (message == kRunTask) {
-        if (auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-            // Holds the state while the task runs, even if the task destroys the bridge.
-            const std::shared_ptr<State> keep = state->shared_from_this();
-            keep->runNext();
-        }
-        return 0;
-    } else if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace citrelle

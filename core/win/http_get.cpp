@@ -123,12 +123,13 @@ THIHTTP_Get::~THIHTTP_Get() {
     if (previous_.joinable()) previous_.join();
 }
 
-void THIHTTP_Get::work(std::uint16_t port, TData&) {
+void THIHTTP_Get::work(std::uint16_t port, TData& d) {
     if (port == In::stop) {
         stopRequested_ = true;
         return;
     }
-    if (port != In::download || busy_.exchange(true)) return;
+    if (port != In::download) return Element::work(port, d);
+    if (busy_.exchange(true)) return;
 
     std::string address = URL;
     if (url.joined()) {
@@ -150,14 +151,21 @@ void THIHTTP_Get::work(std::uint16_t port, TData&) {
     try {
         worker_ = std::thread([this, address, fileName = FileName] {
             if (previous_.joinable()) previous_.join();
-            transfer(address, fileName, [this](const Output& out, TData item, std::shared_ptr<ByteStream> holder) {
-                return bridge_.runOnGui([&out, item = std::move(item), holder = std::move(holder)]() mutable {
-                    if (engine().on()) fire(out, item);
+            try {
+                transfer(address, fileName, [this](const Output& out, TData item, std::shared_ptr<ByteStream> holder) {
+                    return bridge_.runOnGui([&out, item = std::move(item), holder = std::move(holder)]() mutable {
+                        if (engine().on()) fire(out, item);
+                    });
                 });
-            });
+            } catch (...) {
+                // Nothing may leave a thread's function; the element can start the next transfer.
+                engine().log().recordException("HTTP transfer, worker thread");
+                busy_ = false;
+            }
         });
     } catch (const std::system_error&) {
         // No thread, no transfer: it ends at once, as one that cannot connect.
+        engine().log().recordException("HTTP transfer, starting its worker thread");
         worker_ = std::move(previous_);
         busy_ = false;
         if (engine().on()) fireNull(done);

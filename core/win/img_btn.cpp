@@ -37,7 +37,7 @@ THIImgBtn::~THIImgBtn() {
 }
 
 void THIImgBtn::work(std::uint16_t port, TData& d) {
-    workWinInput(*this, port, In::visible, d);
+    if (!workWinInput(*this, port, In::visible, d)) Element::work(port, d);
 }
 
 void THIImgBtn::get(std::uint16_t port, TData& out) {
@@ -77,19 +77,19 @@ LRESULT THIImgBtn::onMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_MOUSEMOVE:
         if (!hot_) {
             hot_ = true;
-            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
-            TrackMouseEvent(&tme);
+            trackMouseLeave();
             if (settings_.Flat) InvalidateRect(handle(), nullptr, FALSE);
         }
-        break;
-    case WM_MOUSELEAVE:
-        hot_ = false;
-        if (settings_.Flat) InvalidateRect(handle(), nullptr, FALSE);
         break;
     default:
         break;
     }
     return Win::onMessage(msg, w, l);
+}
+
+void THIImgBtn::onMouseLeave() {
+    hot_ = false;
+    if (settings_.Flat) InvalidateRect(handle(), nullptr, FALSE);
 }
 
 }  // namespace citrelle

@@ -39,6 +39,7 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
+    void onMouseLeave() override;
     bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
 
 private:

@@ -20,7 +20,7 @@ void THILabel::setCaption(const std::string& caption) {
     caption_ = caption;
     if (!handle()) return;
     // The window text too, so that screen readers read what is shown.
-    SetWindowTextW(handle(), wide(caption_).c_str());
+    setWindowText(caption_);
     InvalidateRect(handle(), nullptr, TRUE);
 }
 
@@ -30,7 +30,7 @@ void THILabel::work(std::uint16_t port, TData& d) {
         return;
     }
     if (port == In::font && d.type == DataType::Font && d.font) underlined_ = (d.font->style & 4) != 0;
-    workWinInput(*this, port, In::visible, d);
+    if (!workWinInput(*this, port, In::visible, d)) return Element::work(port, d);
     if (port == In::font && handle()) InvalidateRect(handle(), nullptr, TRUE);
 }
 
@@ -50,12 +50,11 @@ COLORREF THILabel::currentColor() const {
 void THILabel::enter() {
     hovered_ = true;
     if (settings_.HoverUnderline) underlined_ = true;
-    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
-    TrackMouseEvent(&tme);
+    trackMouseLeave();
     InvalidateRect(handle(), nullptr, TRUE);
 }
 
-void THILabel::leave() {
+void THILabel::onMouseLeave() {
     hovered_ = false;
     pressed_ = false;
     if (settings_.HoverUnderline) underlined_ = false;
@@ -100,9 +99,6 @@ LRESULT THILabel::onMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_MOUSEMOVE:
         if (!hovered_) enter();
         break;
-    case WM_MOUSELEAVE:
-        leave();
-        return 0;
     case WM_SETCURSOR:
         if (hovered_ && settings_.HoverCursor != 0 && LOWORD(l) == HTCLIENT) {
             SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND

@@ -51,11 +51,11 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
+    void onMouseLeave() override;
 
 private:
     void paintClient(HDC dc) override;
     void enter();
-    void leave();
     HFONT currentFont();
 
     LabelSettings settings_;

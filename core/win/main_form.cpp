@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/win/fault_log.h"
+
 namespace citrelle {
 
 namespace {
@@ -58,6 +60,7 @@ THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& sett
     std::wstring caption = wide(settings_.Caption);
     appWindow_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", caption.c_str(), WS_POPUP, 0, 0, 0,
                                      0, nullptr, nullptr, instance, nullptr));
+    if (!appWindow_) logLastError("main window's taskbar owner", "CreateWindowExW");
 
     const WinSettings& s = this->settings();
     int left = s.Left, top = s.Top;

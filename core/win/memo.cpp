@@ -24,16 +24,9 @@ THIMemo::~THIMemo() {
     destroyWindow();
 }
 
-std::string THIMemo::windowText() const {
-    if (!handle()) return {};
-    std::wstring w(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
-    w.resize(static_cast<std::size_t>(GetWindowTextW(handle(), w.data(), static_cast<int>(w.size()))));
-    return narrow(w);
-}
-
 void THIMemo::setWindowText(const std::string& text) {
     // The EDIT control breaks lines only at CR LF.
-    if (handle()) SetWindowTextW(handle(), wide(normalizeLineBreaks(text)).c_str());
+    Win::setWindowText(normalizeLineBreaks(text));
 }
 
 void THIMemo::work(std::uint16_t port, TData& d) {
@@ -67,6 +60,7 @@ void THIMemo::work(std::uint16_t port, TData& d) {
         setEnabled(isTrue(d));
         break;
     default:
+        Element::work(port, d);
         break;
     }
 }

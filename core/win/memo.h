@@ -42,10 +42,8 @@ public:
     void work(std::uint16_t port, TData& d) override;
     void get(std::uint16_t port, TData& out) override;
 
-    // The text as the window holds it.
-    std::string windowText() const;
     // Replaces the whole text. Every line break shows as one, also a lone CR or LF.
-    void setWindowText(const std::string& text);
+    void setWindowText(const std::string& text) override;
 
 private:
     MemoSettings settings_;

@@ -2,37 +2,27 @@
 
 namespace citrelle {
 
-namespace {
-constexpr UINT_PTR kTimerId = 1;
-}
-
 THITimer::THITimer(const TimerSettings& settings)
-    : settings_(settings),
-      count_(settings.AutoStop, settings.Enabled),
-      window_([this](UINT msg, WPARAM w, LPARAM, LRESULT& result) {
-          if (msg != WM_TIMER || w != kTimerId) return false;
-          onTick();
-          result = 0;
-          return true;
-      }) {
-    if (count_.running()) SetTimer(window_.handle(), kTimerId, static_cast<UINT>(settings_.Interval), nullptr);
+    : settings_(settings), count_(settings.AutoStop, settings.Enabled), receiver_([this] { onTick(); }) {
+    if (count_.running()) receiver_.startTimer(static_cast<unsigned>(settings_.Interval));
 }
 
-THITimer::~THITimer() {
-    KillTimer(window_.handle(), kTimerId);
-}
-
-void THITimer::work(std::uint16_t port, TData&) {
-    if (port != In::start) return;
-    // A running timer keeps its current interval: SetTimer again would restart it.
-    if (count_.start()) SetTimer(window_.handle(), kTimerId, static_cast<UINT>(settings_.Interval), nullptr);
+void THITimer::work(std::uint16_t port, TData& d) {
+    if (port != In::start) return Element::work(port, d);
+    // A running timer keeps its current interval: starting it again would restart it.
+    if (count_.start()) receiver_.startTimer(static_cast<unsigned>(settings_.Interval));
 }
 
 void THITimer::onTick() {
     if (!count_.beginTick()) return;
-    fireNull(tick);
+    try {
+        fireNull(tick);
+    } catch (...) {
+        // A tick is a boundary like a window message: the chain failed, the timer goes on.
+        engine().log().recordException("THITimer, a tick's chain");
+    }
     if (count_.endTick()) {
-        KillTimer(window_.handle(), kTimerId);
+        receiver_.stopTimer();
         fireNull(stopped);
     }
 }

@@ -19,8 +19,8 @@ public:
         enum : std::uint16_t { start = 0 };
     };
 
+    // Made on the GUI thread: it ticks there, through the thread's message window.
     explicit THITimer(const TimerSettings& settings = {});
-    ~THITimer() override;
 
     Output tick;     // NULL, on each tick
     Output stopped;  // NULL, when AutoStop ticks have run
@@ -34,7 +34,7 @@ private:
 
     TimerSettings settings_;
     TimerCount count_;
-    MessageWindow window_;
+    MessageWindow::Receiver receiver_;
 };
 
 }  // namespace citrelle

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/win/fault_log.h"
+
 namespace citrelle {
 
 namespace {
@@ -45,6 +47,7 @@ bool THITrayIcon::addIcon() {
     NOTIFYICONDATAW nid = iconData(ownerIcon());
     shown_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
     if (!shown_ && !noArea_) {
+        logLastError("tray icon, showing the program on the taskbar instead", "Shell_NotifyIconW");
         noArea_ = true;
         if (auto* form = dynamic_cast<THIMainForm*>(&owner_)) form->showOnTaskbar();
     }

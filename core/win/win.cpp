@@ -3,6 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "core/win/fault_log.h"
+#include "core/win/window_class.h"
 
 namespace citrelle {
 
@@ -43,17 +47,11 @@ Win::~Win() {
 }
 
 const wchar_t* Win::ownClass() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &Win::ownProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        wc.lpszClassName = L"CitrelleWindow";
-        return RegisterClassExW(&wc);
-    }();
-    return atom ? L"CitrelleWindow" : nullptr;
+    static const wchar_t* const name = registerWindowClass({.name = L"CitrelleWindow",
+                                                            .procedure = &Win::ownProc,
+                                                            .style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                                            .arrowCursor = true});
+    return name;
 }
 
 void Win::create(const Creation& c) {
@@ -73,15 +71,18 @@ void Win::create(const Creation& c) {
     if (c.systemClass) {
         HWND hwnd = CreateWindowExW(c.exStyle, c.systemClass, text.c_str(), style, x, y, w, h,
                                     parentHwnd, nullptr, instance, nullptr);
-        if (!hwnd) return;
+        if (!hwnd) return logLastError("window of " + kindName(*this), "CreateWindowExW");
         attach(hwnd);
         subclassed_ = SetWindowSubclass(hwnd, &Win::controlProc, kSubclassId,
                                         reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+        if (!subclassed_) logLastError("window of " + kindName(*this), "SetWindowSubclass");
     } else {
+        const wchar_t* own = ownClass();
+        if (!own) return;  // the registration failure is in the log
         // attach() runs in WM_NCCREATE, so the window has its object from the start.
-        if (!CreateWindowExW(c.exStyle, ownClass(), text.c_str(), style, x, y, w, h, parentHwnd,
-                             nullptr, instance, this)) {
-            return;
+        if (!CreateWindowExW(c.exStyle, own, text.c_str(), style, x, y, w, h, parentHwnd, nullptr, instance,
+                             this)) {
+            return logLastError("window of " + kindName(*this), "CreateWindowExW");
         }
     }
     setFont(s_.Font);
@@ -135,7 +136,7 @@ LRESULT CALLBACK Win::ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     try {
         return self->dispatch(msg, w, l);
     } catch (...) {
-        return DefWindowProcW(hwnd, msg, w, l);
+        return self->afterException(hwnd, msg, w, l, false);
     }
 }
 
@@ -144,8 +145,20 @@ LRESULT CALLBACK Win::controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_
     try {
         return self->dispatch(msg, w, l);
     } catch (...) {
-        return DefSubclassProc(hwnd, msg, w, l);
+        return self->afterException(hwnd, msg, w, l, true);
     }
+}
+
+LRESULT Win::afterException(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool subclassed) {
+    const std::exception_ptr error = std::current_exception();
+    try {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%04X", msg);
+        engine().log().recordException("window procedure of " + kindName(*this) + ", message " + number, error);
+    } catch (...) {
+        // No memory left to name the place: nothing may leave the window procedure.
+    }
+    return subclassed ? DefSubclassProc(hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
 }
 
 LRESULT Win::defaultProc(UINT msg, WPARAM w, LPARAM l) {
@@ -158,6 +171,12 @@ LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
         LRESULT r = defaultProc(msg, w, l);
         detach();
         return r;
+    }
+    if (msg == WM_MOUSELEAVE) {
+        // Before the kind sees it, so that a kind which consumes the message
+        // cannot leave the tracking switched on.
+        trackingLeave_ = false;
+        onMouseLeave();
     }
     LRESULT result = 0;
     if (!hooks_.empty()) {
@@ -376,6 +395,23 @@ unsigned Win::allocateCommandIds(unsigned count) {
     unsigned first = nextCommandId_;
     nextCommandId_ += count;
     return first;
+}
+
+void Win::trackMouseLeave() {
+    if (trackingLeave_ || !handle()) return;
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
+    trackingLeave_ = TrackMouseEvent(&tme) != FALSE;
+}
+
+std::string Win::windowText() const {
+    if (!handle()) return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle(), text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
+}
+
+void Win::setWindowText(const std::string& text) {
+    if (handle()) SetWindowTextW(handle(), wide(text).c_str());
 }
 
 bool Win::paintMessage(UINT msg, WPARAM w, LRESULT& result) {

@@ -24,6 +24,10 @@
 // (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, scroll
 // messages) back to the child's own object, so each kind keeps its handling in
 // its own class: override onReflected().
+//
+// An exception thrown while a window handles a message stops at its window
+// procedure and goes to the fault log; the message gets the system's default
+// answer and the program goes on.
 #pragma once
 
 #include <windows.h>
@@ -102,6 +106,12 @@ public:
     void setFont(const FontInfo& font);
     void setHint(const std::string& hint);
 
+    // The window text in the program's Windows-1251 text (empty without a window).
+    std::string windowText() const;
+    // Replaces the window text; a kind whose control wants the text in a
+    // form of its own converts it first.
+    virtual void setWindowText(const std::string& text);
+
     HFONT font() const { return font_.get(); }
     COLORREF textColor() const { return resolveColor(s_.Font.color); }
     COLORREF backColor() const { return resolveColor(s_.Color); }
@@ -152,6 +162,12 @@ protected:
     bool paintMessage(UINT msg, WPARAM w, LRESULT& result);
     virtual void paintClient(HDC dc);
 
+    // Hover: asks to be told when the pointer leaves the window (kinds call it
+    // on WM_MOUSEMOVE; once asked, further calls do nothing until it has left).
+    void trackMouseLeave();
+    // The pointer has left the window since trackMouseLeave() asked.
+    virtual void onMouseLeave() {}
+
     LRESULT defaultProc(UINT msg, WPARAM w, LPARAM l);
     bool isSystemControl() const { return subclassed_; }
 
@@ -164,6 +180,8 @@ private:
     void attach(HWND hwnd);
     void detach();
     LRESULT dispatch(UINT msg, WPARAM w, LPARAM l);
+    // The answer to a message whose handling threw: logged, then the system's default.
+    LRESULT afterException(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool subclassed);
     bool reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     void relayoutParent();
     void addTool(HWND tool, const std::string& text);
@@ -177,6 +195,7 @@ private:
     UniqueBrush brush_;
     UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
     bool subclassed_ = false;
+    bool trackingLeave_ = false;
     unsigned nextCommandId_ = 1000;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/win/fault_log.h"
 #include "core/win/handles.h"
 #include "core/window_rules.h"
 
@@ -42,7 +43,10 @@ int WinSideEffects::messageBox(std::uintptr_t owner, const std::string& text, co
 }
 
 void WinSideEffects::shellOpen(const std::string& target) {
-    ShellExecuteW(nullptr, L"open", wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The user is told nothing when the shell cannot open it; the log is.
+    const auto answer = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (answer <= 32) logLastError("opening " + target, "ShellExecuteW");
 }
 
 std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& request) {

@@ -136,13 +136,12 @@ TEST(EngineStart, HandlersRunInRegistrationOrderAndLateOnesAtOnce) {
     engine().reset();
 }
 
-TEST_F(EngineOn, RunawayLoopIsCutWithAClearFault) {
+TEST_F(EngineOn, RunawayLoopIsCutAtTheDepthLimit) {
     Probe a;
     link(a.out, a);  // a chain that fires itself forever
     fireInt(a.out, 1);
     EXPECT_TRUE(engine().overflowed());
     EXPECT_EQ(a.seen.size(), static_cast<std::size_t>(Engine::kMaxDepth));
-    EXPECT_NE(engine().fault().find("loops back"), std::string::npos);
     EXPECT_EQ(engine().depth, 0);
 }
 

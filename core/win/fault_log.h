@@ -1,0 +1,26 @@
+// Where the program's fault log lives on Windows, and the entries only Windows
+// code writes. The log itself (engine().log()) is portable.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/diagnostic_log.h"
+
+namespace citrelle {
+
+// "<user's temporary folder>\citrelle\" (made with the first entry); empty
+// when the system names no temporary folder.
+std::string logFolder();
+
+// The log file "citrelle.log" in `folder` (rotated to "citrelle.log.1"),
+// written through the wide file API; the folder is made when missing.
+// nullptr for an empty folder.
+std::unique_ptr<LogSink> fileLog(const std::string& folder);
+
+// Records a failed system call at `place` with the thread's last error code
+// and the system's text for it. Call it right after the failure.
+void logLastError(std::string_view place, std::string_view call);
+
+}  // namespace citrelle
