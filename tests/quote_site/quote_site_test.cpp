@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "tests/support/temp_folder.h"
 
 namespace citrelle {
 namespace {
@@ -134,23 +135,6 @@ std::string decodePageText(std::string text) {
 
 // ---- The site as a process ---------------------------------------------------------------
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "citrelle-quotesite-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -245,7 +229,7 @@ private:
         return pid;
     }
 
-    TempDir dir_;
+    test::TempFolder dir_;
     fs::path portFile_;
     pid_t pid_ = -1;
     int stdout_ = -1;
@@ -323,7 +307,7 @@ protected:
         return f;
     }
 
-    TempDir dir_;
+    test::TempFolder dir_;
     fs::path dataFile_;
 };
 

@@ -57,15 +57,6 @@ std::wstring widen(const std::string& utf8) {
     return out;
 }
 
-std::string narrowUtf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 struct HttpAnswer {
     int status = 0;
     std::string body;
@@ -189,7 +180,10 @@ SharedTempFile::SharedTempFile(const std::string& content) {
     if (!GetTempFileNameW(QuoteSite::windowsPathOf("/tmp").c_str(), L"cit", 0, name))
         throw std::runtime_error("SharedTempFile: no new file in /tmp, error " + std::to_string(GetLastError()));
     windowsPath_ = name;
-    unixPath_ = "/tmp/" + narrowUtf8(windowsPath_.substr(windowsPath_.find_last_of(L'\\') + 1));
+    // The name is the prefix and hex digits: ASCII, the same bytes on both sides.
+    unixPath_ = "/tmp/";
+    for (std::size_t i = windowsPath_.find_last_of(L'\\') + 1; i < windowsPath_.size(); ++i)
+        unixPath_ += static_cast<char>(windowsPath_[i]);
     if (content.empty()) return;
     Handle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;

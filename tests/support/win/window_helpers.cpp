@@ -39,15 +39,12 @@ POINT middleOf(HWND window) {
 
 }  // namespace
 
-void postClickAt(HWND window, POINT p) {
-    LPARAM at = MAKELPARAM(p.x, p.y);
+void postClick(HWND window) {
+    const POINT p = middleOf(window);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
     PostMessageW(window, WM_MOUSEMOVE, 0, at);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(window, WM_LBUTTONUP, 0, at);
-}
-
-void postClick(HWND window) {
-    postClickAt(window, middleOf(window));
 }
 
 void mouseOver(HWND window) {

@@ -20,8 +20,6 @@ void pump();
 
 // Posts a left click (button down, then up) at the middle of the window's client area.
 void postClick(HWND window);
-// Posts a left click at a point of the window's client area.
-void postClickAt(HWND window, POINT client);
 
 // The mouse moving over the middle of `window`, and leaving it, as the window
 // sees them; the real pointer stays where it is, because it is shared by every
@@ -55,7 +53,6 @@ public:
 
     bool started() const { return info_.hProcess != nullptr; }
     HANDLE handle() const { return info_.hProcess; }
-    DWORD id() const { return info_.dwProcessId; }
     // The exit code once the program ended within `timeoutMs`, else STILL_ACTIVE.
     DWORD waitForExit(DWORD timeoutMs) const;
 
