@@ -20,12 +20,18 @@ else()
 endif()
 include(GoogleTest)
 
-# citrelle_add_test(<name> SOURCES ... LIBS ... [WINE])
-# One GoogleTest executable registered as one CTest test per suite run.
+# citrelle_add_test(<name> SOURCES ... LIBS ... [WINDOWS] [TIMEOUT s] [LABELS ...])
+# One GoogleTest executable registered as one CTest test. WINDOWS: a program that
+# opens windows; it takes its main from the Windows test support, which runs it
+# on a desktop of its own.
 function(citrelle_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} ${CITRELLE_GTEST_LIBS})
+  if(T_WINDOWS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} citrelle_win_test_support GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ${CITRELLE_GTEST_LIBS})
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)

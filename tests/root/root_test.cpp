@@ -17,9 +17,10 @@
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
 #include "shell/root_container.h"
-#include "tests/support/quote_site.h"
 #include "tests/support/recording_side_effects.h"
-#include "tests/support/win_helpers.h"
+#include "tests/support/win/isolation.h"
+#include "tests/support/win/quote_site.h"
+#include "tests/support/win/window_helpers.h"
 
 namespace citrelle {
 namespace {
@@ -38,23 +39,7 @@ const char* const kQuotesFile =
 const std::string kQuote42 = "Line one\r\nLine <two> \"x\" & y";
 
 // A quotes file for the site, written where both Wine and the site see it.
-class QuotesFile {
-public:
-    explicit QuotesFile(const char* content) {
-        unixPath_ = "/tmp/citrelle-root-test-" + std::to_string(GetCurrentProcessId()) + ".txt";
-        std::wstring path = QuoteSite::windowsPathOf(unixPath_);
-        FILE* f = _wfopen(path.c_str(), L"wb");
-        if (f) {
-            std::fputs(content, f);
-            std::fclose(f);
-        }
-    }
-    ~QuotesFile() { DeleteFileW(QuoteSite::windowsPathOf(unixPath_).c_str()); }
-    const std::string& unixPath() const { return unixPath_; }
-
-private:
-    std::string unixPath_;
-};
+using QuotesFile = test::SharedTempFile;
 
 void forgetWindowPosition() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\citrelle");
@@ -386,27 +371,7 @@ TEST_F(Root, ClosingDuringAnEndlessTransferEndsPromptly) {
                 std::chrono::duration<double>(end - closed).count());
 }
 
-// Whether the process has a top-level window with that title (other tests may run
-// windows of the same title at the same time).
-bool processHasWindow(DWORD process, const wchar_t* title) {
-    struct Search {
-        DWORD process;
-        const wchar_t* title;
-        bool found;
-    } search{process, title, false};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t text[64] = {};
-            GetWindowTextW(hwnd, text, 64);
-            if (owner == s.process && lstrcmpW(text, s.title) == 0) s.found = true;
-            return !s.found;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+using test::processHasWindow;
 
 // The whole program: "/ih" shows only the information box.
 TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
@@ -416,6 +381,9 @@ TEST(Program, InformationSwitchShowsOnlyTheInfoBox) {
     exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"..\\..\\shell\\" CITRELLE_EXE;
     std::wstring command = L"\"" + exe + L"\" /ih";
     STARTUPINFOW si{sizeof si};
+    // On the test's desktop: the lookups below see only this test's windows.
+    std::wstring desktop = test::desktopName();
+    si.lpDesktop = desktop.data();
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     HWND box = nullptr;

@@ -35,4 +35,11 @@ std::optional<FontInfo> RecordingSideEffects::fontDialog(std::uintptr_t owner, c
     return fontAnswer;
 }
 
+std::vector<std::string> RecordingSideEffects::texts(std::string_view kind) const {
+    std::vector<std::string> out;
+    for (const SideEffectCall& c : calls)
+        if (c.kind == kind) out.push_back(c.text);
+    return out;
+}
+
 }  // namespace citrelle::test

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/side_effects.h"
@@ -32,6 +33,9 @@ public:
     std::deque<int> boxAnswers;
     std::optional<std::string> saveAnswer;  // nothing: cancelled
     std::optional<FontInfo> fontAnswer;     // nothing: cancelled
+
+    // The texts of the calls of one kind, in order: e.g. every target opened.
+    std::vector<std::string> texts(std::string_view kind) const;
 
     int messageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
                    unsigned flags) override;

@@ -1,0 +1,220 @@
+// The main window: its frame and place, the start, the close, the message
+// loop and the position kept in the registry of the test prefix.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/win/main_form.h"
+#include "tests/support/elements.h"
+#include "tests/support/win/window_helpers.h"
+
+namespace citrelle {
+namespace {
+
+constexpr char kStorage[] = "citrelle-test-form";
+
+std::wstring keyPath() {
+    return L"Software\\" + wide(kStorage);
+}
+
+std::optional<LONG> stored(const wchar_t* name) {
+    DWORD v = 0, size = sizeof v;
+    if (RegGetValueW(HKEY_CURRENT_USER, keyPath().c_str(), name, RRF_RT_REG_DWORD, nullptr, &v, &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return static_cast<LONG>(v);
+}
+
+void store(const wchar_t* name, LONG value) {
+    DWORD v = static_cast<DWORD>(value);
+    RegSetKeyValueW(HKEY_CURRENT_USER, keyPath().c_str(), name, REG_DWORD, &v, sizeof v);
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, keyPath().c_str());
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, keyPath().c_str());
+        engine().reset();
+    }
+    static MainFormSettings settings() {
+        MainFormSettings s;
+        s.StorageName = kStorage;
+        return s;
+    }
+    // Builds a form the way the program does: engine off while building, then started.
+    std::unique_ptr<THIMainForm> startForm() {
+        engine().reset();
+        auto form = std::make_unique<THIMainForm>(mainFormWindow(), settings());
+        link(form->started, rec, 0);
+        link(form->resized, rec, 1);
+        link(form->closing, rec, 2);
+        engine().start();
+        test::pumpFor(50);
+        return form;
+    }
+    static RECT rect(HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        return r;
+    }
+
+    test::Recorder rec;
+};
+
+TEST_F(MainFormTest, FirstStartIsCentredWithoutTaskbarButton) {
+    auto form = startForm();
+    HWND h = form->handle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(test::windowText(h), "Citrelle 2.0");
+    RECT r = rect(h);
+    EXPECT_EQ(r.right - r.left, 635);
+    EXPECT_EQ(r.bottom - r.top, 570);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 635) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 570) / 2);
+
+    // Owned by a hidden tool window and without WS_EX_APPWINDOW: no taskbar button.
+    HWND owner = GetWindow(h, GW_OWNER);
+    EXPECT_EQ(owner, form->applicationWindow());
+    EXPECT_TRUE(GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_FALSE(GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    auto style = GetWindowLongPtrW(h, GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
+}
+
+TEST_F(MainFormTest, StartedFiresThenTheWindowShows) {
+    engine().reset();
+    THIMainForm form(mainFormWindow(), settings());
+    bool visibleDuringStarted = true;
+    rec.onWork = [&](std::uint16_t port, TData&) {
+        if (port == 0) visibleDuringStarted = IsWindowVisible(form.handle()) != FALSE;
+    };
+    link(form.started, rec, 0);
+    EXPECT_FALSE(IsWindowVisible(form.handle()));
+    engine().start();
+    EXPECT_EQ(rec.count(0), 1u);
+    EXPECT_FALSE(visibleDuringStarted);
+    EXPECT_TRUE(IsWindowVisible(form.handle()));
+}
+
+TEST_F(MainFormTest, ResizedOnEverySizeChange) {
+    auto form = startForm();
+    std::size_t before = rec.count(1);
+    SetWindowPos(form->handle(), nullptr, 0, 0, 700, 600, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_GT(rec.count(1), before);
+    EXPECT_TRUE(rec.seen.back().second.isNull());
+}
+
+TEST_F(MainFormTest, PositionRoundTripThroughTheRegistry) {
+    {
+        auto form = startForm();
+        SetWindowPos(form->handle(), nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+        TData d;
+        form->work(THIMainForm::In::close, d);
+        EXPECT_EQ(form->handle(), nullptr);
+        EXPECT_EQ(rec.count(2), 1u);  // closing
+        EXPECT_FALSE(engine().on());
+    }
+    EXPECT_EQ(stored(L"Left"), 40);
+    EXPECT_EQ(stored(L"Top"), 30);
+    EXPECT_EQ(stored(L"Height"), 500);
+    EXPECT_EQ(stored(L"Width"), 700);
+
+    auto again = startForm();
+    RECT r = rect(again->handle());
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 700);
+    EXPECT_EQ(r.bottom - r.top, 500);
+}
+
+TEST_F(MainFormTest, EachStoredValueAppliesOnItsOwn) {
+    store(L"Top", 12);
+    store(L"Width", 640);
+    auto form = startForm();
+    RECT r = rect(form->handle());
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 635) / 2);  // centred, kept
+    EXPECT_EQ(r.top, 12);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 570);
+}
+
+TEST_F(MainFormTest, PositionOffEveryMonitorIsPulledBack) {
+    store(L"Left", 5000);
+    store(L"Top", -4000);
+    store(L"Height", 570);
+    store(L"Width", 635);
+    auto form = startForm();
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT r = rect(form->handle());
+    EXPECT_EQ(r.right, work.right);
+    EXPECT_EQ(r.top, work.top);
+    EXPECT_EQ(r.right - r.left, 635);
+    EXPECT_EQ(r.bottom - r.top, 570);
+}
+
+TEST_F(MainFormTest, UserCloseAsksTheCloseQuery) {
+    auto form = startForm();
+    test::Recorder query;
+    link(form->closeQuery, query);
+
+    query.answer = TData::of(1);
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    ASSERT_NE(form->handle(), nullptr);  // refused
+    EXPECT_EQ(query.reads.size(), 1u);
+    EXPECT_EQ(rec.count(2), 0u);
+    EXPECT_TRUE(engine().on());
+
+    query.answer = TData::of(0);
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(form->handle(), nullptr);
+    EXPECT_EQ(rec.count(2), 1u);
+    EXPECT_FALSE(engine().on());
+    EXPECT_EQ(stored(L"Width"), 635);  // saved on every close
+}
+
+TEST_F(MainFormTest, CloseWhileHiddenStoresTheLastPosition) {
+    auto form = startForm();
+    SetWindowPos(form->handle(), nullptr, 15, 25, 600, 450, SWP_NOZORDER);
+    ShowWindow(form->handle(), SW_HIDE);
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(stored(L"Left"), 15);
+    EXPECT_EQ(stored(L"Top"), 25);
+    EXPECT_EQ(stored(L"Height"), 450);
+    EXPECT_EQ(stored(L"Width"), 600);
+}
+
+TEST_F(MainFormTest, MaximisedCloseStoresTheNormalPosition) {
+    auto form = startForm();
+    SetWindowPos(form->handle(), nullptr, 50, 60, 610, 420, SWP_NOZORDER);
+    ShowWindow(form->handle(), SW_MAXIMIZE);
+    test::pumpFor(50);
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(stored(L"Left"), 50);
+    EXPECT_EQ(stored(L"Top"), 60);
+    EXPECT_EQ(stored(L"Height"), 420);
+    EXPECT_EQ(stored(L"Width"), 610);
+}
+
+// The program's run: start, then the loop until the window is gone.
+TEST_F(MainFormTest, RunStartsAndReturnsWhenTheWindowCloses) {
+    engine().reset();
+    THIMainForm form(mainFormWindow(), settings());
+    link(form.started, rec, 0);
+    rec.onWork = [&](std::uint16_t port, TData&) {
+        if (port == 0) PostMessageW(form.handle(), WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(form.run(), 0);
+    EXPECT_EQ(rec.count(0), 1u);
+    EXPECT_EQ(form.handle(), nullptr);
+    EXPECT_FALSE(engine().on());
+}
+
+}  // namespace
+}  // namespace citrelle
