@@ -45,7 +45,7 @@ public:
     EditMulti& ports() { return ports_; }
 
 protected:
-    // Creates an element owned by this container.
+    // Creates an element owned by this container (also through Wiring).
     template <class Kind, class... Args>
     Kind& make(Args&&... args) {
         auto owned = std::make_unique<Kind>(std::forward<Args>(args)...);
@@ -55,6 +55,7 @@ protected:
     }
 
 private:
+    friend class Wiring;
     EditMulti ports_;
     std::vector<std::unique_ptr<Element>> elements_;
 };

@@ -9,7 +9,7 @@
 
 namespace citrelle {
 
-TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(2, 0) {
+TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0) {
     auto& answer = make<THIGetData>();
     auto& parse = make<THIHub>(2);
     auto& linkSearch = make<THIBlockFind>();
@@ -19,22 +19,22 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(2, 0) {
     auto& textSearch = make<THIBlockFind>();
     textSearch.StartMarker = "<' + '/span><' + 'br>";
     textSearch.EndMarker = "<' + 'br><' + 'br><' + 'small>";
-    auto& decoder = make<MultiElement>(1, 0);
+    auto& decoder = make<MultiElement>(TClassMultiElement_D698FC::Out::count, 0);
     decoder.create<TClassMultiElement_D698FC>();
     auto& openPage = make<THIWinExec>();
     // The address comes from a downloaded answer: only a web address reaches the shell.
     openPage.WebOnly = true;
 
-    link(answer.source, ports(), 0);
-    link(ports().outputs[0], parse);
+    link(answer.source, ports(), Read::answer);
+    link(ports().outputs[In::parse], parse);
     link(parse.outputs[0], linkSearch);
     link(parse.outputs[1], textSearch);
-    link(linkSearch.text, answer, 0);
+    link(linkSearch.text, answer);
     link(linkSearch.found, pageAddress, THIMemory::In::store);
-    link(textSearch.text, answer, 1);
-    link(textSearch.found, decoder, 0);
-    link(decoder.outputs[0], ports(), 0);
-    link(ports().outputs[1], openPage, THIWinExec::In::open);
+    link(textSearch.text, answer);
+    link(textSearch.found, decoder, TClassMultiElement_D698FC::In::text);
+    link(decoder.outputs[TClassMultiElement_D698FC::Out::decoded], ports(), Out::quoteText);
+    link(ports().outputs[In::openQuotePage], openPage, THIWinExec::In::open);
     link(openPage.file, pageAddress, THIMemory::Get::value);
 }
 

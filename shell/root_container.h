@@ -1,7 +1,7 @@
 // The root container: the main window with its quote view, tray icon and menu,
 // the start-up sequence, the random-quote chains, the source switching, the
 // page buffers and the reading-progress bar, and the hosts of the nested
-// containers.
+// containers. Each role is built by its own unit (shell/root_units.h).
 #pragma once
 
 #include "core/container.h"
@@ -45,6 +45,7 @@ public:
     MultiElement& favourites() { return *favourites_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
+    MultiElement& updateCheck() { return *updateCheck_; }
 
 private:
     THIMainForm* mainForm_;
@@ -64,6 +65,7 @@ private:
     MultiElement* favourites_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;
+    MultiElement* updateCheck_;
 };
 
 }  // namespace citrelle
