@@ -85,7 +85,7 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
     openSite.FileName = std::move(siteUrl);
     openSite.ShowCommand = 1;
 
-    group_ = &make<MultiElement>(TClassChildPanel_DC4F38::Out::count, 0);
+    group_ = &make<MultiElement>(hostFor<TClassChildPanel_DC4F38>);
     group_->create<TClassChildPanel_DC4F38>(*panel_);
 
     auto& in = ports().outputs;

@@ -15,9 +15,6 @@ struct UpdateCheckPorts {
     struct Out {
         enum : std::uint16_t { count = 0 };
     };
-    struct Read {
-        enum : std::uint16_t { count = 0 };
-    };
 };
 
 }  // namespace citrelle

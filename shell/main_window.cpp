@@ -39,29 +39,23 @@ WinSettings progressBarWindow() {
             .Hint = "Прогресс чтения бездны/аппурива"};
 }
 
-// The host of a nested container, with the outputs and data inputs its ports declare.
-template <class Ports>
-MultiElement& hostFor(Wiring& wire) {
-    return wire.make<MultiElement>(Ports::Out::count, Ports::Read::count);
-}
-
 }  // namespace
 
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& form = wire.make<THIMainForm>();
-    auto& favourites = wire.make<MultiElement>(FavouritesStorePorts::Out::count, 0);
+    auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
-    auto& bar = wire.make<MultiElement>(Bar::Out::count, 0);
+    auto& bar = wire.make<MultiElement>(hostFor<Bar>);
     bar.create<Bar>(form, settings.siteUrl, settings.homeUrl);
-    auto& header = wire.make<MultiElement>(Header::Out::count, 0);
+    auto& header = wire.make<MultiElement>(hostFor<Header>);
     header.create<Header>();
-    auto& toolbar = wire.make<MultiElement>(MainToolbarPorts::Out::count, 0);
-    auto& abyss = hostFor<PageLoaderPorts>(wire);
-    auto& approved = hostFor<PageLoaderPorts>(wire);
+    auto& toolbar = wire.make<MultiElement>(hostFor<MainToolbarPorts>);
+    auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
+    auto& approved = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
     auto& abyssBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
     auto& approvedBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
-    auto& updateCheck = hostFor<UpdateCheckPorts>(wire);
+    auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
     return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
             updateCheck};
 }

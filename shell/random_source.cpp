@@ -49,7 +49,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(toText.result, responses, THIStrList::In::settext);
     auto& responseText = wire.make<THIGetData>();
     link(responseText.source, responses, THIStrList::Get::text);
-    auto& parser = wire.make<MultiElement>(Parser::Out::count, Parser::Read::count);
+    auto& parser = wire.make<MultiElement>(hostFor<Parser>);
     parser.create<Parser>();
     link(responses.changed, parser, Parser::In::parse);
     link(parser.dataInputs[Parser::Read::answer], responseText);

@@ -11,6 +11,8 @@
 namespace citrelle {
 namespace {
 
+using Parser = TClassMultiElement_D6B1E0;
+
 class Recorder : public SideEffects {
 public:
     std::vector<std::string> opened;
@@ -44,9 +46,9 @@ protected:
     void SetUp() override {
         engine().reset();
         installSideEffects(&shell);
-        host.create<TClassMultiElement_D6B1E0>();
-        link(host.outputs[0], view);
-        link(host.dataInputs[0], view);
+        host.create<Parser>();
+        link(host.outputs[Parser::Out::quoteText], view);
+        link(host.dataInputs[Parser::Read::answer], view);
         engine().start();
     }
     void TearDown() override {
@@ -56,16 +58,16 @@ protected:
     void parse(const std::string& answer) {
         view.answer = answer;
         TData d;
-        host.work(0, d);
+        host.work(Parser::In::parse, d);
     }
     void openPage() {
         TData d;
-        host.work(1, d);
+        host.work(Parser::In::openQuotePage, d);
     }
 
     Recorder shell;
     Endpoint view;
-    MultiElement host{1, 1};
+    MultiElement host{hostFor<Parser>};
 };
 
 TEST_F(RandomParser, DecodesTheQuoteAndOpensItsPage) {
