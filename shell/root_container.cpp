@@ -28,7 +28,6 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     favourites_ = &windows.favourites;
     abyssLoader_ = &windows.abyssLoader;
     approvedLoader_ = &windows.approvedLoader;
-    updateCheck_ = &windows.updateCheck;
     tray_ = &tray.icon;
     trayMenu_ = &tray.menu;
     randomTransfer_ = &random.transfer;

@@ -45,7 +45,6 @@ public:
     MultiElement& favourites() { return *favourites_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
-    MultiElement& updateCheck() { return *updateCheck_; }
 
 private:
     THIMainForm* mainForm_;
@@ -65,7 +64,6 @@ private:
     MultiElement* favourites_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;
-    MultiElement* updateCheck_;
 };
 
 }  // namespace citrelle

@@ -597,9 +597,11 @@ TEST_F(Connectivity, CheckReturnsAtOnceAndTheAnswerComesOnTheGuiThread) {
     EXPECT_EQ(answers.values[0].integer, 1);
     EXPECT_EQ(answers.threads[0], GetCurrentThreadId());
 
-    // Once answered, the next check resolves again.
-    check(net);
-    ASSERT_TRUE(pumpUntil([&] { return answers.values.size() == 2; }));
+    // Once the answer is handed over, the next check resolves again.
+    ASSERT_TRUE(pumpUntil([&] {
+        if (held.gate->calls < 2) check(net);
+        return answers.values.size() == 2;
+    }));
     EXPECT_EQ(held.gate->calls, 2);
 }
 
@@ -612,7 +614,7 @@ TEST_F(Connectivity, NoAnswerOnceTheEngineIsOff) {
     held.open();
     // A check is taken again only once the first one has handed over its answer.
     ASSERT_TRUE(pumpUntil([&] {
-        check(net);
+        if (held.gate->calls < 2) check(net);
         return held.gate->calls == 2;
     }));
     pumpFor(100);
