@@ -9,11 +9,12 @@
 //
 // The resolver cannot be cancelled (GetAddrInfoExCancel needs Windows 8, and
 // the program runs on older systems), and a slow one may take as long as its
-// DNS time-outs. So destruction does not wait for it: the worker owns
-// everything it still touches (its copy of the host and resolver, the shared
-// state), and once the element has gone it ends without reporting. A worker
-// that is handing its answer to the GUI thread is released by the bridge's
-// shutdown and waited for; one still resolving is detached.
+// DNS time-outs. So destruction does not wait for it: the worker owns what
+// it uses while resolving (its copies of the host and the resolver, and the
+// state it shares with the element), and touches the element only to hand
+// over its answer, which the element's destruction either forbids or waits
+// for. A worker handing over its answer is released by the bridge's shutdown
+// and joined; one still resolving is detached and ends without reporting.
 #pragma once
 
 #include <condition_variable>
