@@ -39,7 +39,7 @@ void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHu
 
         // The progress text is "count>cursor"; the cursor moves the bar.
         auto& cursor = wire.make<THIStrPart>();
-        cursor.Separator = ">";
+        cursor.Separator = '>';
         link(page.host.outputs[Loader::Out::progress], cursor);
         const Port position{windows.progressBar, ThiProgressBarEx::In::position};
         if (page.timesFour) {
