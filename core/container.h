@@ -34,7 +34,10 @@ private:
 using EditMultiEx = EditMulti;
 
 // A container: owns its elements and nested containers, in creation order,
-// and frees them in the reverse order.
+// and frees them in the reverse order. A container kind names its ports once,
+// in nested enums: `In` (inputs), `Out` (outputs), `Get` (data outputs) and
+// `Read` (data inputs), each ending with `count`; its host is made with
+// `make<MultiElement>(hostFor<Kind>)`.
 class Container {
 public:
     Container(int inputs, int dataOutputs) : ports_(inputs, dataOutputs) {}
@@ -45,7 +48,7 @@ public:
     EditMulti& ports() { return ports_; }
 
 protected:
-    // Creates an element owned by this container.
+    // Creates an element owned by this container (also through Wiring).
     template <class Kind, class... Args>
     Kind& make(Args&&... args) {
         auto owned = std::make_unique<Kind>(std::forward<Args>(args)...);
@@ -55,9 +58,26 @@ protected:
     }
 
 private:
+    friend class Wiring;
     EditMulti ports_;
     std::vector<std::unique_ptr<Element>> elements_;
 };
+
+// Shapes a host for the container kind (or ports declaration) `Ports`: as
+// many outputs and data inputs as it declares (none without a `Read`).
+template <class Ports>
+struct HostOf {
+    static constexpr int outputs = Ports::Out::count;
+    static constexpr int dataInputs = [] {
+        if constexpr (requires { Ports::Read::count; }) {
+            return static_cast<int>(Ports::Read::count);
+        } else {
+            return 0;
+        }
+    }();
+};
+template <class Ports>
+inline constexpr HostOf<Ports> hostFor{};
 
 // The parent's side of the ports (`THIMultiElement`): work input k runs the
 // child's chain behind its input k; output k and data input k are joined in
@@ -65,6 +85,8 @@ private:
 class MultiElement : public Element {
 public:
     MultiElement(int outputs, int dataInputs) : outputs(outputs), dataInputs(dataInputs) {}
+    template <class Ports>
+    explicit MultiElement(HostOf<Ports> shape) : MultiElement(shape.outputs, shape.dataInputs) {}
 
     // Takes ownership of the container and ties its ports to this host.
     template <class Kind, class... Args>

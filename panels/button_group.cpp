@@ -28,7 +28,7 @@ ButtonExSettings button(std::string caption, int corner) {
 
 }  // namespace
 
-TClassChildPanel_DC4F38::TClassChildPanel_DC4F38(Win& parent) : Container(1, 1) {
+TClassChildPanel_DC4F38::TClassChildPanel_DC4F38(Win& parent) : Container(In::count, Get::count) {
     WinSettings group = at(336, 1, 192, 42);
     group.Align = align::Right;
     group.Color = kBarColor;

@@ -1,10 +1,10 @@
 // The button group of the navigation bar: "Добавить цитату в избранное",
 // "<<< Назад" and "Дальше >>>" on a panel docked to the bar's right edge.
 //
-// Input 0: "<<< Назад" enabled by the truth rule.
-// Outputs: 0 "Дальше >>>" clicked; 5 "Добавить цитату в избранное" clicked;
-// 6 "<<< Назад" clicked (each NULL); 1 to 4 never fire.
-// Data output 0: the window handle of "<<< Назад".
+// `previousEnabled`: "<<< Назад" enabled by the truth rule.
+// Outputs, each NULL: `next`, `add` and `previous` when their button is
+// clicked; `spare` and outputs 2 to 4 never fire.
+// `previousHandle`: the window handle of "<<< Назад".
 #pragma once
 
 #include "core/container.h"
@@ -18,13 +18,13 @@ class ThiButtonEx;
 class TClassChildPanel_DC4F38 : public Container {
 public:
     struct In {
-        enum : std::uint16_t { previousEnabled = 0 };
+        enum : std::uint16_t { previousEnabled = 0, count = 1 };
     };
     struct Out {
-        enum : std::uint16_t { next = 0, add = 5, previous = 6, count = 7 };
+        enum : std::uint16_t { next = 0, spare = 1, add = 5, previous = 6, count = 7 };
     };
     struct Get {
-        enum : std::uint16_t { previousHandle = 0 };
+        enum : std::uint16_t { previousHandle = 0, count = 1 };
     };
 
     // `parent`: the panel of the navigation bar.

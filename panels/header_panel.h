@@ -1,17 +1,27 @@
 // The header panel: reads the stored font size of the quote text for the root.
-// (Its strip with the source title and the about button is still to come;
-// input 3, the title, does nothing until then.)
+// (Its strip with the source title and the about button is still to come.)
 #pragma once
 
 #include "core/container.h"
 
 namespace citrelle {
 
-// Input 1: read "font_size" of section "program" from settings.ini beside the
-// program; output 1 fires with it. Data output 0: the size read (NULL before
-// the first read); data output 1: the settings file path (NULL likewise).
+// `readFontSize`: read "font_size" of section "program" from settings.ini
+// beside the program; `fontSizeRead` fires with it. `fontSize`: the size read
+// (NULL before the first read); `settingsPath`: the settings file path (NULL
+// likewise). `title` does nothing yet; inputs 0 and 2 and output 0 never will.
 class TClassChildPanelEx_DBA3C8 : public Container {
 public:
+    struct In {
+        enum : std::uint16_t { readFontSize = 1, title = 3, count = 4 };
+    };
+    struct Out {
+        enum : std::uint16_t { fontSizeRead = 1, count = 2 };
+    };
+    struct Get {
+        enum : std::uint16_t { fontSize = 0, settingsPath = 1, count = 2 };
+    };
+
     TClassChildPanelEx_DBA3C8();
 };
 

@@ -85,7 +85,7 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
     openSite.FileName = std::move(siteUrl);
     openSite.ShowCommand = 1;
 
-    group_ = &make<MultiElement>(TClassChildPanel_DC4F38::Out::count, 0);
+    group_ = &make<MultiElement>(hostFor<TClassChildPanel_DC4F38>);
     group_->create<TClassChildPanel_DC4F38>(*panel_);
 
     auto& in = ports().outputs;
@@ -101,8 +101,8 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
     link(site_->click, openSite, THIWinExec::In::open);
 
     link(group_->outputs[TClassChildPanel_DC4F38::Out::next], ports(), Out::next);
-    // The group's output 1 never fires; it stays joined to the bar's output 2 all the same.
-    link(group_->outputs[1], ports(), 2);
+    // Neither fires; they stay joined all the same.
+    link(group_->outputs[TClassChildPanel_DC4F38::Out::spare], ports(), Out::spare);
     link(group_->outputs[TClassChildPanel_DC4F38::Out::add], ports(), Out::add);
     link(group_->outputs[TClassChildPanel_DC4F38::Out::previous], ports(), Out::previous);
 

@@ -2,13 +2,13 @@
 // quote shown as a link to its page, links to the home page and to the quote
 // site, the two traffic counters, and the button group.
 //
-// Inputs: 0 the quote number (caption of the number link, any type, as text);
-// 1 the session traffic text; 2 the total traffic text; 3 "<<< Назад" enabled
-// and 4 the bar shown, both by the truth rule.
-// Outputs (NULL): 0 next; 1 the number link clicked (open the quote's page);
-// 2 never fires; 3 add to the favourites; 4 previous.
-// Data outputs: 0 the number link's caption ("----" until input 0 first
-// arrives); 1 the window handle of "<<< Назад".
+// Inputs: `number`, the quote number (caption of the number link, any type,
+// as text); `sessionTraffic` and `totalTraffic`, the traffic texts;
+// `previousEnabled` ("<<< Назад") and `shown` (the bar), by the truth rule.
+// Outputs (NULL): `next`; `openQuotePage`, the number link clicked; `add` to
+// the favourites; `previous`; `spare` never fires.
+// Data outputs: `currentNumber`, the number link's caption ("----" until
+// `number` first arrives); `previousButton`, the window handle of "<<< Назад".
 #pragma once
 
 #include <string>
@@ -33,7 +33,7 @@ public:
         enum : std::uint16_t { number = 0, sessionTraffic, totalTraffic, previousEnabled, shown, count };
     };
     struct Out {
-        enum : std::uint16_t { next = 0, openQuotePage = 1, add = 3, previous = 4, count = 5 };
+        enum : std::uint16_t { next = 0, openQuotePage = 1, spare = 2, add = 3, previous = 4, count = 5 };
     };
     struct Get {
         enum : std::uint16_t { currentNumber = 0, previousButton = 1, count = 2 };

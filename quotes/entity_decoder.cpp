@@ -1,15 +1,10 @@
 #include "quotes/entity_decoder.h"
 
-#include "core/kinds/replace.h"
+#include "core/wiring.h"
 
 namespace citrelle {
 
 namespace {
-
-struct Replacement {
-    const char* find;
-    const char* replaceWith;
-};
 
 // In this order: the site writes an ampersand as "&amp;", and decoding it last
 // keeps an encoded entity such as "&amp;lt;" readable as "&lt;".
@@ -20,16 +15,9 @@ const Replacement kDecoding[] = {
 
 }  // namespace
 
-TClassMultiElement_D698FC::TClassMultiElement_D698FC() : Container(1, 0) {
-    Output* tail = &ports().outputs[0];
-    for (const Replacement& r : kDecoding) {
-        auto& replace = make<THIReplace>();
-        replace.Find = r.find;
-        replace.ReplaceWith = r.replaceWith;
-        link(*tail, replace);
-        tail = &replace.result;
-    }
-    link(*tail, ports(), 0);
+TClassMultiElement_D698FC::TClassMultiElement_D698FC() : Container(In::count, 0) {
+    Wiring wire(*this);
+    link(wire.replaceChain(ports().outputs[In::text], kDecoding), ports(), Out::decoded);
 }
 
 }  // namespace citrelle

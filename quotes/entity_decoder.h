@@ -6,9 +6,16 @@
 
 namespace citrelle {
 
-// Input 0: a text; output 0: the decoded text.
+// `text`: a text; `decoded`: the decoded text.
 class TClassMultiElement_D698FC : public Container {
 public:
+    struct In {
+        enum : std::uint16_t { text = 0, count = 1 };
+    };
+    struct Out {
+        enum : std::uint16_t { decoded = 0, count = 1 };
+    };
+
     TClassMultiElement_D698FC();
 };
 

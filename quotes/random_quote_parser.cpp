@@ -2,16 +2,16 @@
 
 #include "core/kinds/block_find.h"
 #include "core/kinds/get_data.h"
-#include "core/kinds/hub.h"
 #include "core/kinds/memory.h"
 #include "core/kinds/win_exec.h"
+#include "core/wiring.h"
 #include "quotes/entity_decoder.h"
 
 namespace citrelle {
 
-TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(2, 0) {
+TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0) {
+    Wiring wire(*this);
     auto& answer = make<THIGetData>();
-    auto& parse = make<THIHub>(2);
     auto& linkSearch = make<THIBlockFind>();
     linkSearch.StartMarker = "<' + 'div id=\"b_q\"><' + 'a href=\"";
     linkSearch.EndMarker = "\">";
@@ -19,22 +19,21 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(2, 0) {
     auto& textSearch = make<THIBlockFind>();
     textSearch.StartMarker = "<' + '/span><' + 'br>";
     textSearch.EndMarker = "<' + 'br><' + 'br><' + 'small>";
-    auto& decoder = make<MultiElement>(1, 0);
+    auto& decoder = make<MultiElement>(hostFor<TClassMultiElement_D698FC>);
     decoder.create<TClassMultiElement_D698FC>();
     auto& openPage = make<THIWinExec>();
     // The address comes from a downloaded answer: only a web address reaches the shell.
     openPage.WebOnly = true;
 
-    link(answer.source, ports(), 0);
-    link(ports().outputs[0], parse);
-    link(parse.outputs[0], linkSearch);
-    link(parse.outputs[1], textSearch);
-    link(linkSearch.text, answer, 0);
+    link(answer.source, ports(), Read::answer);
+    // The link first, then the text, whatever the link search found.
+    link(ports().outputs[In::parse], wire.fanOut({linkSearch, textSearch}));
+    link(linkSearch.text, answer);
     link(linkSearch.found, pageAddress, THIMemory::In::store);
-    link(textSearch.text, answer, 1);
-    link(textSearch.found, decoder, 0);
-    link(decoder.outputs[0], ports(), 0);
-    link(ports().outputs[1], openPage, THIWinExec::In::open);
+    link(textSearch.text, answer);
+    link(textSearch.found, decoder, TClassMultiElement_D698FC::In::text);
+    link(decoder.outputs[TClassMultiElement_D698FC::Out::decoded], ports(), Out::quoteText);
+    link(ports().outputs[In::openQuotePage], openPage, THIWinExec::In::open);
     link(openPage.file, pageAddress, THIMemory::Get::value);
 }
 

@@ -6,10 +6,21 @@
 
 namespace citrelle {
 
-// Input 0: parse the answer read through data input 0; each decoded quote
-// text leaves by output 0. Input 1: open the last quote page address found.
+// `parse`: parse the answer read through `answer`; each decoded quote text
+// leaves by `quoteText`. `openQuotePage`: open the last quote page address found.
 class TClassMultiElement_D6B1E0 : public Container {
 public:
+    struct In {
+        enum : std::uint16_t { parse = 0, openQuotePage = 1, count = 2 };
+    };
+    struct Out {
+        enum : std::uint16_t { quoteText = 0, count = 1 };
+    };
+    // What the parser reads from its parent.
+    struct Read {
+        enum : std::uint16_t { answer = 0, count = 1 };
+    };
+
     TClassMultiElement_D6B1E0();
 };
 

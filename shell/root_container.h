@@ -1,7 +1,7 @@
 // The root container: the main window with its quote view, tray icon and menu,
 // the start-up sequence, the random-quote chains, the source switching, the
 // page buffers and the reading-progress bar, and the hosts of the nested
-// containers.
+// containers. Each role is built by its own unit (shell/root_units.h).
 #pragma once
 
 #include "core/container.h"

@@ -3,6 +3,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <system_error>
+#include <utility>
+
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -45,9 +48,56 @@ bool THINET::resolves(const std::string& host) {
     return result == 0 && found != nullptr;
 }
 
-void THINET::get(std::uint16_t port, TData& out) {
-    if (port != 0) return Element::get(port, out);
-    out = TData::of(resolves(Host) ? 1 : 0);
+THINET::THINET(Resolver resolver) : resolver_(std::move(resolver)), shared_(std::make_shared<Shared>()) {}
+
+THINET::~THINET() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->abandoned = true;
+    }
+    bridge_.shutdown();  // a worker waiting for the GUI thread returns at once
+    std::unique_lock lock(shared_->mutex);
+    shared_->settled.wait(lock, [&] { return !shared_->reporting; });
+    const bool finished = !shared_->running;
+    lock.unlock();
+    if (!worker_.joinable()) return;
+    if (finished) {
+        worker_.join();
+    } else {
+        worker_.detach();  // still resolving: it ends by itself, without a report
+    }
+}
+
+void THINET::work(std::uint16_t port, TData&) {
+    if (port != In::check) return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->running) return;
+        shared_->running = true;
+    }
+    // The last worker cleared `running` as its last act: this join is prompt.
+    if (worker_.joinable()) worker_.join();
+    try {
+        worker_ = std::thread([this, shared = shared_, resolver = resolver_, host = Host] {
+            const bool online = resolver(host);
+            std::unique_lock lock(shared->mutex);
+            if (!shared->abandoned) {
+                shared->reporting = true;
+                lock.unlock();
+                bridge_.runOnGui([this, online] {
+                    if (engine().on()) fireInt(result, online ? 1 : 0);
+                });
+                lock.lock();
+                shared->reporting = false;
+            }
+            shared->running = false;
+            shared->settled.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // No thread, no answer: the check is as if never asked.
+        std::lock_guard lock(shared_->mutex);
+        shared_->running = false;
+    }
 }
 
 }  // namespace citrelle

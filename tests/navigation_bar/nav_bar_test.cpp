@@ -23,17 +23,15 @@ using test::sameColor;
 const char* const kSite = "http://127.0.0.1:8314";
 const char* const kHome = "http://127.0.0.1:8314/";
 
-enum : std::uint16_t { number = 0, sessionTraffic = 1, totalTraffic = 2, previousEnabled = 3, shown = 4 };
-enum : std::uint16_t { next = 0, openQuotePage = 1, add = 3, previous = 4 };
-enum : std::uint16_t { currentNumber = 0, previousButton = 1 };
+using Bar = TClassChildPanel_DBF628;
 
 class NavBarTest : public test::PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        host = std::make_unique<MultiElement>(5, 0);
-        bar = &host->create<TClassChildPanel_DBF628>(*form, kSite, kHome);
-        for (std::uint16_t k = 0; k < 5; ++k) link(host->outputs[k], root, k);
+        host = std::make_unique<MultiElement>(hostFor<Bar>);
+        bar = &host->create<Bar>(*form, kSite, kHome);
+        for (std::uint16_t k = 0; k < Bar::Out::count; ++k) link(host->outputs[k], root, k);
         test::pump();
     }
     void TearDown() override {
@@ -52,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<MultiElement> host;
-    TClassChildPanel_DBF628* bar = nullptr;
+    Bar* bar = nullptr;
     test::Recorder root;
 };
 
@@ -108,10 +106,10 @@ TEST_F(NavBarTest, StartsWithItsCaptionsAndEverythingEnabledAndShown) {
         EXPECT_TRUE(IsWindowVisible(c.window)) << c.text;
         EXPECT_TRUE(IsWindowEnabled(c.window)) << c.text;
     }
-    TData current = read(currentNumber);
+    TData current = read(Bar::Get::currentNumber);
     EXPECT_EQ(current.type, DataType::String);
     EXPECT_EQ(current.text, "----");
-    TData button = read(previousButton);
+    TData button = read(Bar::Get::previousButton);
     EXPECT_EQ(button.type, DataType::Integer);
     EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(button.integer)), group().previousButton().handle());
 }
@@ -135,23 +133,23 @@ TEST_F(NavBarTest, QuoteNumberAndTrafficTextsBecomeCaptionsAlsoWhileHidden) {
         THILabel& label;
         std::string caption;
     };
-    send(shown, TData::of(0));
+    send(Bar::In::shown, TData::of(0));
     ASSERT_FALSE(IsWindowVisible(panel()));
     Case cases[] = {
-        {number, TData::of(1234), bar->numberLink(), "1234"},
-        {number, TData::of("12a"), bar->numberLink(), "12a"},
-        {number, TData::of(-7), bar->numberLink(), "-7"},
-        {number, TData::null(), bar->numberLink(), ""},
-        {sessionTraffic, TData::of("15 Кб за сессию"), bar->sessionTraffic(), "15 Кб за сессию"},
-        {totalTraffic, TData::of("2048 Кб всего"), bar->totalTraffic(), "2048 Кб всего"},
+        {Bar::In::number, TData::of(1234), bar->numberLink(), "1234"},
+        {Bar::In::number, TData::of("12a"), bar->numberLink(), "12a"},
+        {Bar::In::number, TData::of(-7), bar->numberLink(), "-7"},
+        {Bar::In::number, TData::null(), bar->numberLink(), ""},
+        {Bar::In::sessionTraffic, TData::of("15 Кб за сессию"), bar->sessionTraffic(), "15 Кб за сессию"},
+        {Bar::In::totalTraffic, TData::of("2048 Кб всего"), bar->totalTraffic(), "2048 Кб всего"},
     };
     for (Case& c : cases) {
         send(c.input, c.item);
         EXPECT_EQ(c.label.caption(), c.caption);
         EXPECT_EQ(test::windowText(c.label.handle()), c.caption);
     }
-    send(number, TData::of(1234));
-    TData current = read(currentNumber);
+    send(Bar::In::number, TData::of(1234));
+    TData current = read(Bar::Get::currentNumber);
     EXPECT_EQ(current.type, DataType::String);
     EXPECT_EQ(current.text, "1234");
     EXPECT_TRUE(root.seen.empty()) << "captions fire nothing";
@@ -172,10 +170,10 @@ TEST_F(NavBarTest, PreviousEnabledAndBarShownFollowTheTruthRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // From the other state, so each case shows a change.
-        send(previousEnabled, TData::of(c.truth ? 0 : 1));
-        send(shown, TData::of(c.truth ? 0 : 1));
-        send(previousEnabled, c.item);
-        send(shown, c.item);
+        send(Bar::In::previousEnabled, TData::of(c.truth ? 0 : 1));
+        send(Bar::In::shown, TData::of(c.truth ? 0 : 1));
+        send(Bar::In::previousEnabled, c.item);
+        send(Bar::In::shown, c.item);
         EXPECT_EQ(IsWindowEnabled(previousWindow) != FALSE, c.truth);
         EXPECT_EQ(group().previousButton().state() == ButtonState::disabled, !c.truth);
         EXPECT_EQ(IsWindowVisible(panel()) != FALSE, c.truth);
@@ -192,9 +190,9 @@ TEST_F(NavBarTest, HiddenBarGivesItsRoomToTheClientArea) {
     THIPanel view(*form, fill);
     // Docked after the bar, so it fills what the bar leaves.
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537 - 44);
-    send(shown, TData::of(0));
+    send(Bar::In::shown, TData::of(0));
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537);
-    send(shown, TData::of(1));
+    send(Bar::In::shown, TData::of(1));
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537 - 44);
 }
 
@@ -206,10 +204,10 @@ TEST_F(NavBarTest, EachClickReachesItsOutputOrOpensItsAddress) {
         const char* opened;  // nullptr: nothing
     };
     const Case cases[] = {
-        {"next", [&] { return group().nextButton().handle(); }, next, nullptr},
-        {"add", [&] { return group().addButton().handle(); }, add, nullptr},
-        {"previous", [&] { return group().previousButton().handle(); }, previous, nullptr},
-        {"quote number", [&] { return bar->numberLink().handle(); }, openQuotePage, nullptr},
+        {"next", [&] { return group().nextButton().handle(); }, Bar::Out::next, nullptr},
+        {"add", [&] { return group().addButton().handle(); }, Bar::Out::add, nullptr},
+        {"previous", [&] { return group().previousButton().handle(); }, Bar::Out::previous, nullptr},
+        {"quote number", [&] { return bar->numberLink().handle(); }, Bar::Out::openQuotePage, nullptr},
         {"home page", [&] { return bar->homeLink().handle(); }, -1, kHome},
         {"site", [&] { return bar->siteLink().handle(); }, -1, kSite},
     };
@@ -237,7 +235,7 @@ TEST_F(NavBarTest, EachClickReachesItsOutputOrOpensItsAddress) {
 }
 
 TEST_F(NavBarTest, DisabledPreviousButtonFiresNothing) {
-    send(previousEnabled, TData::of(0));
+    send(Bar::In::previousEnabled, TData::of(0));
     test::postClick(group().previousButton().handle());
     test::pumpFor(50);
     EXPECT_TRUE(root.seen.empty());
@@ -250,9 +248,9 @@ TEST_F(NavBarTest, SpaceOnTheFocusedButtonClicksIt) {
         std::uint16_t output;
     };
     const Case cases[] = {
-        {"next", [&]() -> ThiButtonEx& { return group().nextButton(); }, next},
-        {"previous", [&]() -> ThiButtonEx& { return group().previousButton(); }, previous},
-        {"add", [&]() -> ThiButtonEx& { return group().addButton(); }, add},
+        {"next", [&]() -> ThiButtonEx& { return group().nextButton(); }, Bar::Out::next},
+        {"previous", [&]() -> ThiButtonEx& { return group().previousButton(); }, Bar::Out::previous},
+        {"add", [&]() -> ThiButtonEx& { return group().addButton(); }, Bar::Out::add},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +270,7 @@ TEST_F(NavBarTest, SpaceOnTheFocusedButtonClicksIt) {
 // gradient buttons in each of their states, by the colours of their looks.
 TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
     resizeClient(627, 537);
-    send(number, TData::of(1234));
+    send(Bar::In::number, TData::of(1234));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     {
         Picture p(panel());
@@ -322,7 +320,7 @@ TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
     }
     {
         SCOPED_TRACE("disabled");
-        send(previousEnabled, TData::of(0));
+        send(Bar::In::previousEnabled, TData::of(0));
         expectLook(previousButton, ButtonState::disabled);
     }
     {
@@ -337,7 +335,7 @@ TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
         expectLook(nextButton, ButtonState::pressed);
         PostMessageW(nextButton.handle(), WM_LBUTTONUP, 0, MAKELPARAM(45, 12));
         test::pump();
-        EXPECT_EQ(root.count(next), 1u);
+        EXPECT_EQ(root.count(Bar::Out::next), 1u);
     }
 }
 

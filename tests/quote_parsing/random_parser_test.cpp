@@ -12,6 +12,8 @@
 namespace citrelle {
 namespace {
 
+using Parser = TClassMultiElement_D6B1E0;
+
 std::string script(const std::string& address, const std::string& text) {
     return "document.write('<' + 'div id=\"b_q\"><' + 'a href=\"" + address +
            "\">#1<' + '/a> <' + 'span>+<' + '/span><' + 'br>" + text +
@@ -26,25 +28,25 @@ class RandomParser : public ::testing::Test {
 protected:
     void SetUp() override {
         engine().reset();
-        host.create<TClassMultiElement_D6B1E0>();
-        link(host.outputs[0], view);
-        link(host.dataInputs[0], view);
+        host.create<Parser>();
+        link(host.outputs[Parser::Out::quoteText], view);
+        link(host.dataInputs[Parser::Read::answer], view);
         engine().start();
     }
     void TearDown() override { engine().reset(); }
     void parse(const std::string& answer) {
         view.answer = TData::of(answer);
         TData d;
-        host.work(0, d);
+        host.work(Parser::In::parse, d);
     }
     void openPage() {
         TData d;
-        host.work(1, d);
+        host.work(Parser::In::openQuotePage, d);
     }
 
     test::RecordingSideEffects shell;
     test::Recorder view;  // takes the texts shown; answers the script as a data source
-    MultiElement host{1, 1};
+    MultiElement host{hostFor<Parser>};
 };
 
 TEST_F(RandomParser, DecodesTheQuoteAndOpensItsPage) {

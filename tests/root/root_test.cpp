@@ -16,17 +16,23 @@
 #include "core/win/popup_menu.h"
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
+#include "panels/navigation_bar.h"
+#include "quotes/page_loader_ports.h"
 #include "shell/root_container.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/win/isolation.h"
 #include "tests/support/win/quote_site.h"
 #include "tests/support/win/window_helpers.h"
+#include "toolbar/main_toolbar_ports.h"
 
 namespace citrelle {
 namespace {
 
 using test::pumpUntil;
 using test::QuoteSite;
+using Bar = TClassChildPanel_DBF628;
+using Loader = PageLoaderPorts;
+using Toolbar = MainToolbarPorts;
 
 const std::string kLoading = "Загрузка цитаты, подождите.......";
 const std::string kOffline = "Нет сети \"Интернет\".....";
@@ -86,7 +92,7 @@ protected:
     }
     std::string number() {
         TData d;
-        root->navigationBar().get(0, d);
+        root->navigationBar().get(Bar::Get::currentNumber, d);
         return toText(d);
     }
     std::string lastRandomNumber() {
@@ -126,7 +132,7 @@ TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
     EXPECT_EQ(randomRequests(), 1);
 
     // The quote-number link opens the quote's own page on the site.
-    fireOutput(root->navigationBar().outputs[1]);
+    fireOutput(root->navigationBar().outputs[Bar::Out::openQuotePage]);
     ASSERT_FALSE(effects.calls.empty());
     EXPECT_EQ(effects.calls.back().kind, "shellOpen");
     EXPECT_EQ(effects.calls.back().text, base + "/quote/42");
@@ -162,14 +168,14 @@ TEST_F(Root, NextWhileBusyStartsNoSecondRequest) {
     base = site.start("--data " + quotes.unixPath());
     site.setFault("delay", "/forweb/index.php", 1500);
     startRoot();
-    fireOutput(root->navigationBar().outputs[0]);  // "Дальше >>>" while the first transfer runs
+    fireOutput(root->navigationBar().outputs[Bar::Out::next]);  // "Дальше >>>" while the first transfer runs
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 1);
 
     // Once idle, next fetches again.
     site.clearFaults();
-    fireOutput(root->navigationBar().outputs[0]);
+    fireOutput(root->navigationBar().outputs[Bar::Out::next]);
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 2);
@@ -194,12 +200,14 @@ TEST_F(Root, AnswersWithoutAQuoteKeepTheLoadingMessage) {
 TEST_F(Root, OfflineMessageFollowsTheLoadingMessage) {
     QuotesFile quotes(kQuotesFile);
     base = site.start("--data " + quotes.unixPath());
-    site.setFault("delay", "/forweb/index.php", 1000);
+    site.setFault("delay", "/forweb/index.php", 2000);
     ProgramSettings s;
     s.siteUrl = base;
     s.probeHost = "no-such-host.invalid";
     startRoot(s);
-    EXPECT_EQ(shown(), kOffline);
+    // The check answers on the GUI thread, after the start-up has shown the loading message.
+    EXPECT_EQ(shown(), kLoading);
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kOffline; }, 15000));
     // A quote that still arrives replaces it.
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42; }, 15000));
 }
@@ -209,7 +217,7 @@ TEST_F(Root, UnreachableSiteLeavesTheOfflineMessage) {
     s.siteUrl = "http://127.0.0.1:1";
     s.probeHost = "no-such-host.invalid";
     startRoot(s);
-    ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return shown() == kOffline && !busy(); }, 15000));
     test::pumpFor(100);
     EXPECT_EQ(shown(), kOffline);
 }
@@ -222,7 +230,7 @@ TEST_F(Root, AbyssTabStopsTheRandomTransferAndItsQuoteIsStillShown) {
     // An endless answer is logged only when it ends: give the quote time to arrive.
     test::pumpFor(1500);
     ASSERT_TRUE(busy());
-    fireOutput(root->mainToolbar().outputs[7]);  // the abyss tab
+    fireOutput(root->mainToolbar().outputs[Toolbar::Out::abyssTab]);
     ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));
     EXPECT_EQ(shown(), kQuote42);
     TData source;
@@ -238,19 +246,19 @@ TEST_F(Root, SourceTabsSwitchWhereNextGoes) {
 
     // Approved: the source becomes 2; next no longer asks the random script.
     TData two = TData::of(2);
-    fire(root->mainToolbar().outputs[9], two);
+    fire(root->mainToolbar().outputs[Toolbar::Out::approvedTab], two);
     TData source;
     root->sourceMemory().get(THIMemory::Get::value, source);
     EXPECT_EQ(toInteger(source), 2);
-    fireOutput(root->navigationBar().outputs[0]);
+    fireOutput(root->navigationBar().outputs[Bar::Out::next]);
     test::pumpFor(300);
     EXPECT_EQ(randomRequests(), 1);
 
     // Favourites leave the source alone; random makes it 1 and fetches.
-    fireOutput(root->mainToolbar().outputs[1]);
+    fireOutput(root->mainToolbar().outputs[Toolbar::Out::favouritesTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
     EXPECT_EQ(toInteger(source), 2);
-    fireOutput(root->mainToolbar().outputs[8]);
+    fireOutput(root->mainToolbar().outputs[Toolbar::Out::randomTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
     EXPECT_EQ(toInteger(source), 1);
     EXPECT_EQ(shown(), kLoading);
@@ -277,15 +285,15 @@ TEST_F(Root, PageLoaderTextsAreDecodedAndProgressIsScaled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TData text = TData::of(c.text);
-        fire(c.loader->outputs[0], text);
+        fire(c.loader->outputs[Loader::Out::text], text);
         EXPECT_EQ(shown(), c.shown);
         TData progress = TData::of(c.progress);
-        fire(c.loader->outputs[5], progress);
+        fire(c.loader->outputs[Loader::Out::progress], progress);
         EXPECT_EQ(root->progressBar().position(), c.position);
     }
     // The loaders' numbers reach the navigation bar.
     TData n = TData::of("----");
-    fire(root->abyssLoader().outputs[1], n);
+    fire(root->abyssLoader().outputs[Loader::Out::number], n);
     EXPECT_EQ(number(), "----");
 }
 

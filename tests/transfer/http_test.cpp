@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -506,7 +508,55 @@ TEST_F(Transfer, WaitRunsTheTransferOnTheCallingThread) {
 
 // ---- connectivity
 
-TEST_F(EngineOn, OnlineAnswersWhetherTheHostResolves) {
+// The answers of a connectivity check, with the thread each came on.
+class Answers : public Element {
+public:
+    std::vector<TData> values;
+    std::vector<DWORD> threads;
+    void work(std::uint16_t, TData& d) override {
+        values.push_back(d);
+        threads.push_back(GetCurrentThreadId());
+    }
+};
+
+// A resolver that answers only when the test opens it, and counts its calls.
+struct HeldResolver {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> calls{0};
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    bool answer = true;
+
+    THINET::Resolver resolver() const {
+        return [gate = gate, answer = answer](const std::string&) {
+            ++gate->calls;
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return answer;
+        };
+    }
+    void open() const {
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->opened.notify_all();
+    }
+};
+
+class Connectivity : public EngineOn {
+protected:
+    void check(THINET& net) {
+        TData d;
+        net.work(THINET::In::check, d);
+    }
+    Answers answers;
+};
+
+TEST_F(Connectivity, ResultTellsWhetherTheHostResolves) {
     struct Case {
         const char* host;
         std::int32_t online;
@@ -514,15 +564,86 @@ TEST_F(EngineOn, OnlineAnswersWhetherTheHostResolves) {
     const Case cases[] = {{"localhost", 1}, {"127.0.0.1", 1}, {"no-such-host.invalid", 0}, {"", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
+        answers.values.clear();
         THINET net;
         net.Host = c.host;
-        DataInput online;
-        link(online, net);
-        TData v;
-        read(online, v);
-        EXPECT_EQ(v.type, DataType::Integer);
-        EXPECT_EQ(v.integer, c.online);
+        link(net.result, answers);
+        check(net);
+        ASSERT_TRUE(pumpUntil([&] { return !answers.values.empty(); }, kReportTimeoutMs));
+        EXPECT_EQ(answers.values[0].type, DataType::Integer);
+        EXPECT_EQ(answers.values[0].integer, c.online);
     }
+}
+
+TEST_F(Connectivity, CheckReturnsAtOnceAndTheAnswerComesOnTheGuiThread) {
+    HeldResolver held;
+    THINET net(held.resolver());
+    link(net.result, answers);
+    check(net);
+    // A second check while the first one resolves starts nothing.
+    check(net);
+    pumpFor(200);
+    EXPECT_TRUE(answers.values.empty());
+    held.open();
+    ASSERT_TRUE(pumpUntil([&] { return !answers.values.empty(); }));
+    pumpFor(100);
+    EXPECT_EQ(held.gate->calls, 1);
+    ASSERT_EQ(answers.values.size(), 1u);
+    EXPECT_EQ(answers.values[0].integer, 1);
+    EXPECT_EQ(answers.threads[0], GetCurrentThreadId());
+
+    // Once the answer is handed over, the next check resolves again.
+    ASSERT_TRUE(pumpUntil([&] {
+        if (held.gate->calls < 2) check(net);
+        return answers.values.size() == 2;
+    }));
+    EXPECT_EQ(held.gate->calls, 2);
+}
+
+TEST_F(Connectivity, NoAnswerOnceTheEngineIsOff) {
+    HeldResolver held;
+    THINET net(held.resolver());
+    link(net.result, answers);
+    check(net);
+    engine().switchOff();
+    held.open();
+    // A check is taken again only once the first one has handed over its answer.
+    ASSERT_TRUE(pumpUntil([&] {
+        if (held.gate->calls < 2) check(net);
+        return held.gate->calls == 2;
+    }));
+    pumpFor(100);
+    EXPECT_TRUE(answers.values.empty());
+}
+
+TEST_F(Connectivity, DestructionDoesNotWaitForAResolverThatHangs) {
+    HeldResolver held;
+    auto net = std::make_unique<THINET>(held.resolver());
+    link(net->result, answers);
+    check(*net);
+    ASSERT_TRUE(pumpUntil([&] { return held.gate->calls == 1; }));
+    const auto begin = Clock::now();
+    net.reset();
+    EXPECT_LT(Clock::now() - begin, kPromptly);
+    // The abandoned worker ends when its resolver answers, without a report.
+    held.open();
+    pumpFor(300);
+    EXPECT_TRUE(answers.values.empty());
+}
+
+TEST_F(Connectivity, DestructionReleasesAWorkerHandingOverItsAnswer) {
+    HeldResolver held;
+    held.open();
+    auto net = std::make_unique<THINET>(held.resolver());
+    link(net->result, answers);
+    check(*net);
+    // Without pumping, the worker resolves and then waits for the GUI thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto begin = Clock::now();
+    net.reset();
+    EXPECT_LT(Clock::now() - begin, kPromptly);
+    pumpFor(100);
+    EXPECT_TRUE(answers.values.empty());
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// The ports of the update check `TClassMultiElementEx_DE3708`, as the root
+// joins them. The container, when it is built, derives from UpdateCheckPorts,
+// so its ports stay declared once, here.
+#pragma once
+
+#include <cstdint>
+
+namespace citrelle {
+
+struct UpdateCheckPorts {
+    // Start step S7 starts the check; it has no outputs and no data ports.
+    struct In {
+        enum : std::uint16_t { start = 0, count = 1 };
+    };
+    struct Out {
+        enum : std::uint16_t { count = 0 };
+    };
+};
+
+}  // namespace citrelle

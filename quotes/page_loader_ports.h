@@ -1,0 +1,29 @@
+// The ports of the two page loaders, the abyss loader `TClassMultiElementEx_DF49E4`
+// and the approved-quotes loader `TClassMultiElementEx_E086E8`, which share them.
+// The loaders, when they are built, derive from PageLoaderPorts, so their
+// ports stay declared once, here.
+#pragma once
+
+#include <cstdint>
+
+namespace citrelle {
+
+struct PageLoaderPorts {
+    // Show the next quote (the first one after a page load), or the one before.
+    struct In {
+        enum : std::uint16_t { next = 0, previous = 1, count = 2 };
+    };
+    // `text`: a quote text or a message, for the quote view; `number`: the quote
+    // number or "----"; `pageText`: the cleaned page, for the page buffer;
+    // `pageDownloaded`: the buffer is to load the page file; `pageSize`: the
+    // page's bytes, for the traffic count; `progress`: "count>cursor".
+    struct Out {
+        enum : std::uint16_t { text = 0, number = 1, pageText = 2, pageDownloaded = 3, pageSize = 4, progress = 5, count = 6 };
+    };
+    // What the loader reads from the root: its page buffer's text.
+    struct Read {
+        enum : std::uint16_t { pageText = 0, count = 1 };
+    };
+};
+
+}  // namespace citrelle

@@ -1,0 +1,104 @@
+// The root's windows in their stacking order, the quote view's hubs and font,
+// the tray icon and its menu.
+#include "core/win/font.h"
+#include "core/win/main_form.h"
+#include "core/win/memo.h"
+#include "core/win/popup_menu.h"
+#include "core/win/progress_bar.h"
+#include "core/win/rich_edit.h"
+#include "core/win/tray_icon.h"
+#include "favourites/favourites_store_ports.h"
+#include "panels/header_panel.h"
+#include "panels/navigation_bar.h"
+#include "panels/update_check_ports.h"
+#include "quotes/page_loader_ports.h"
+#include "shell/root_units.h"
+#include "toolbar/main_toolbar_ports.h"
+
+namespace citrelle {
+
+namespace {
+
+using Bar = TClassChildPanel_DBF628;
+using Header = TClassChildPanelEx_DBA3C8;
+
+const char* const kPageFile = "C:/temp.htm";
+
+WinSettings quoteViewWindow() {
+    return {.Left = 0, .Top = 0, .Width = 627, .Height = 527, .Align = align::Client,
+            .Color = systemColor(COLOR_WINDOW), .Font = FontInfo{"Times New Roman", 8, 0, 0, 204}};
+}
+
+// The hidden page buffers: never shown.
+WinSettings pageBufferWindow() {
+    return {.Left = 45, .Top = 25, .Width = 1, .Height = 1, .Visible = false};
+}
+
+WinSettings progressBarWindow() {
+    return {.Left = 0, .Top = 527, .Width = 627, .Height = 10, .Align = align::Bottom,
+            .Hint = "Прогресс чтения бездны/аппурива"};
+}
+
+}  // namespace
+
+RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
+    auto& form = wire.make<THIMainForm>();
+    auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
+    auto& view = wire.make<THIMemo>(form, quoteViewWindow());
+    auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
+    auto& bar = wire.make<MultiElement>(hostFor<Bar>);
+    bar.create<Bar>(form, settings.siteUrl, settings.homeUrl);
+    auto& header = wire.make<MultiElement>(hostFor<Header>);
+    header.create<Header>();
+    auto& toolbar = wire.make<MultiElement>(hostFor<MainToolbarPorts>);
+    auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
+    auto& approved = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
+    auto& abyssBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
+    auto& approvedBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
+    auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
+    return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
+            updateCheck};
+}
+
+QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows) {
+    return {
+        .quoteText = wire.fanOut({{windows.quoteView, THIMemo::In::settext}}),
+        .number = wire.fanOut({{windows.navigationBar, Bar::In::number}}),
+    };
+}
+
+void joinQuoteFont(Wiring& wire, const RootWindows& windows) {
+    auto& quoteFont = wire.make<THIFont>(FontSettings{FontInfo{"Times New Roman", 8, 0, 0, 204}, false});
+    link(quoteFont.size, windows.headerPanel, Header::Get::fontSize);
+    link(windows.headerPanel.outputs[Header::Out::fontSizeRead], quoteFont, THIFont::In::make);
+    auto& applyFont = wire.fanOut({
+        {windows.quoteView, THIMemo::In::font},
+        {windows.favourites, FavouritesStorePorts::In::font},
+    });
+    link(windows.mainToolbar.outputs[MainToolbarPorts::Out::fontPicked], applyFont);
+    link(quoteFont.result, applyFont);
+}
+
+Tray makeTray(Wiring& wire, const RootWindows& windows) {
+    auto& icon = wire.make<THITrayIcon>(windows.form, TrayIconSettings{"Citrelle - Два клика - Открыть", false, true});
+    auto& menu = wire.make<THIPopupMenu>(windows.form, PopupMenuSettings{"Развернуть\nСвернуть\nВыход"});
+    // Left click: nothing; right click: the menu.
+    link(icon.click, wire.dispatch({
+        Port::none(),
+        {menu, THIPopupMenu::In::popup},
+    }));
+    link(icon.doubleclick, icon, THITrayIcon::In::restore);
+    // "Развернуть", "Свернуть", "Выход".
+    link(menu.chosen, wire.dispatch({
+        {icon, THITrayIcon::In::restore},
+        {icon, THITrayIcon::In::hide},
+        {windows.form, THIMainForm::In::close},
+    }));
+    auto& show = wire.fanOut({
+        {icon, THITrayIcon::In::hide},
+        {icon, THITrayIcon::In::restore},
+    });
+    return {icon, menu, show};
+}
+
+}  // namespace citrelle

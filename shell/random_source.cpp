@@ -1,0 +1,89 @@
+// The random source: the fetch of a random quote, the handling of its answer
+// (parse, show, publish the number), the connectivity check, and the last
+// random number restored after the favourites.
+#include "core/kinds/block_find.h"
+#include "core/kinds/convertor.h"
+#include "core/kinds/get_data.h"
+#include "core/kinds/memory.h"
+#include "core/kinds/str_list.h"
+#include "core/win/http_get.h"
+#include "core/win/memo.h"
+#include "core/win/net.h"
+#include "core/win/timer.h"
+#include "favourites/favourites_store_ports.h"
+#include "panels/navigation_bar.h"
+#include "quotes/random_quote_parser.h"
+#include "shell/root_units.h"
+
+namespace citrelle {
+
+namespace {
+
+using Bar = TClassChildPanel_DBF628;
+using Parser = TClassMultiElement_D6B1E0;
+
+const char* const kLoadingMessage = "Загрузка цитаты, подождите.......";
+const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
+
+}  // namespace
+
+RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
+                              const ProgramSettings& settings) {
+    MultiElement& bar = windows.navigationBar;
+
+    // The fetch: the transfer starts only when it is idle.
+    auto& transfer = wire.make<THIHTTP_Get>();
+    transfer.URL = settings.siteUrl + "/forweb/index.php";
+    auto& fetch = wire.fanOut({
+        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendText(kLoadingMessage, hubs.quoteText),
+        wire.sendInt(0, {bar, Bar::In::previousEnabled}),
+        wire.whenZero({transfer, THIHTTP_Get::Get::busy}, {transfer, THIHTTP_Get::In::download}),
+        {windows.quoteView, THIMemo::In::raise},
+    });
+
+    // The answer becomes the response list, whose change runs the parser;
+    // then the quote number is cut out.
+    auto& toText = wire.make<THIConvertor>();
+    auto& responses = wire.make<THIStrList>();
+    link(toText.result, responses, THIStrList::In::settext);
+    auto& responseText = wire.make<THIGetData>();
+    link(responseText.source, responses, THIStrList::Get::text);
+    auto& parser = wire.make<MultiElement>(hostFor<Parser>);
+    parser.create<Parser>();
+    link(responses.changed, parser, Parser::In::parse);
+    link(parser.dataInputs[Parser::Read::answer], responseText);
+    link(parser.outputs[Parser::Out::quoteText], hubs.quoteText);
+    link(bar.outputs[Bar::Out::openQuotePage], parser, Parser::In::openQuotePage);
+    auto& numberSearch = wire.make<THIBlockFind>();
+    numberSearch.StartMarker = "\"" + settings.siteUrl + "/quote/";
+    numberSearch.EndMarker = "\">";
+    link(numberSearch.text, responseText);
+    auto& lastNumber = wire.make<THIMemory>();
+    link(numberSearch.found, wire.fanOut({
+        hubs.number,
+        {lastNumber, THIMemory::In::store},
+    }));
+    // Output 0 is the traffic count's, still to come.
+    link(transfer.content, wire.fanOut({
+        Port::none(),
+        toText,
+        numberSearch,
+    }));
+
+    // The connectivity check answers on the GUI thread, some time after the
+    // start-up fetch has shown its loading message.
+    auto& connectivity = wire.make<THINET>();
+    connectivity.Host = settings.probeHost;
+    link(connectivity.result, wire.whenZero(wire.sendText(kOfflineMessage, hubs.quoteText)));
+
+    // The last random number comes back 500 ms after the favourites were hidden.
+    auto& numberDelay = wire.make<THITimer>(TimerSettings{500, false, 1});
+    link(windows.favourites.outputs[FavouritesStorePorts::Out::lowered], numberDelay, THITimer::In::start);
+    link(numberDelay.stopped, wire.sendValueOf({lastNumber, THIMemory::Get::value}, hubs.number));
+    link(windows.favourites.outputs[FavouritesStorePorts::Out::selectedNumber], hubs.number);
+
+    return {transfer, fetch, responses, lastNumber, connectivity};
+}
+
+}  // namespace citrelle

@@ -1,0 +1,85 @@
+// The units that build the root container, one role each, and the pieces
+// they hand each other. The root's constructor calls them in this order.
+#pragma once
+
+#include "core/wiring.h"
+#include "shell/program_settings.h"
+
+namespace citrelle {
+
+class MultiElement;
+class THIMainForm;
+class THIMemo;
+class THIMemory;
+class THINET;
+class THIHTTP_Get;
+class THIPopupMenu;
+class THIRichEdit;
+class THIStrList;
+class THITrayIcon;
+class ThiProgressBarEx;
+
+// main_window.cpp: the windows and the nested containers' hosts. They are made
+// in this order, which is their stacking order: a window is placed in front
+// of the siblings made before it.
+struct RootWindows {
+    THIMainForm& form;
+    MultiElement& favourites;
+    THIMemo& quoteView;
+    ThiProgressBarEx& progressBar;
+    MultiElement& navigationBar;
+    MultiElement& headerPanel;
+    MultiElement& mainToolbar;
+    MultiElement& abyssLoader;
+    MultiElement& approvedLoader;
+    THIRichEdit& abyssBuffer;
+    THIRichEdit& approvedBuffer;
+    MultiElement& updateCheck;
+};
+RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings);
+
+// main_window.cpp: every text shown goes through `quoteText` to the quote
+// view, every quote number through `number` to the navigation bar.
+struct QuoteViewHubs {
+    THIHub& quoteText;
+    THIHub& number;
+};
+QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows);
+
+// main_window.cpp: the quote font, made from the size the header panel reads,
+// or picked by the user, applied to the quote view and the favourites.
+void joinQuoteFont(Wiring& wire, const RootWindows& windows);
+
+// main_window.cpp: the tray icon and its menu; `show` adds the icon and shows the window.
+struct Tray {
+    THITrayIcon& icon;
+    THIPopupMenu& menu;
+    THIHub& show;
+};
+Tray makeTray(Wiring& wire, const RootWindows& windows);
+
+// random_source.cpp: the random fetch, the handling of its answer, the
+// connectivity check, and the last random number restored after the favourites.
+struct RandomSource {
+    THIHTTP_Get& transfer;
+    THIHub& fetch;
+    THIStrList& responses;
+    THIMemory& lastNumber;
+    THINET& connectivity;
+};
+RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
+                              const ProgramSettings& settings);
+
+// source_switching.cpp: the source memory, the next and previous dispatchers,
+// the source tabs and the titles they send to the header panel. Returns the
+// source memory.
+THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const RandomSource& random);
+
+// page_loaders.cpp: the page loaders' texts through their entity chains, their
+// pages through the hidden buffers, their progress to the bar.
+void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs);
+
+// startup.cpp: the settings path and the start sequence S1 to S9.
+void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const RandomSource& random);
+
+}  // namespace citrelle

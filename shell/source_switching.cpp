@@ -1,0 +1,91 @@
+// Source switching: the source memory (0 abyss, 1 random, 2 approved) sends
+// next and previous to the source read; the source tabs of the main toolbar
+// change it and send their titles to the header panel.
+#include "core/kinds/get_data.h"
+#include "core/kinds/memory.h"
+#include "core/win/http_get.h"
+#include "core/win/win_tools.h"
+#include "favourites/favourites_store_ports.h"
+#include "panels/header_panel.h"
+#include "panels/navigation_bar.h"
+#include "quotes/page_loader_ports.h"
+#include "shell/root_units.h"
+#include "toolbar/main_toolbar_ports.h"
+
+namespace citrelle {
+
+namespace {
+
+using Bar = TClassChildPanel_DBF628;
+using Loader = PageLoaderPorts;
+using Toolbar = MainToolbarPorts;
+
+}  // namespace
+
+THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const RandomSource& random) {
+    MultiElement& bar = windows.navigationBar;
+    auto& titles = wire.fanOut({{windows.headerPanel, TClassChildPanelEx_DBA3C8::In::title}});
+
+    auto& source = wire.make<THIMemory>();
+    source.Initial = TData::of("1");
+    const Port storeSource{source, THIMemory::In::store};
+    const Port sourceValue{source, THIMemory::Get::value};
+
+    // The steps of the page sources.
+    auto& abyssStep = wire.fanOut({
+        {windows.abyssLoader, Loader::In::next},
+        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
+        wire.sendInt(1, {bar, Bar::In::shown}),
+    });
+    auto& approvedStep = wire.fanOut({
+        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
+        {windows.approvedLoader, Loader::In::next},
+        wire.sendInt(1, {bar, Bar::In::shown}),
+    });
+
+    // Next and previous go where the source memory says.
+    auto& next = wire.dispatch({abyssStep, random.fetch, approvedStep});
+    link(bar.outputs[Bar::Out::next], wire.sendValueOf(sourceValue, next));
+    auto& repaint = wire.make<THIWinTools>();
+    link(repaint.handle, bar, Bar::Get::previousButton);
+    link(bar.outputs[Bar::Out::previous], wire.fanOut({
+        wire.sendValueOf(sourceValue, wire.dispatch({
+            {windows.abyssLoader, Loader::In::previous},
+            Port::none(),
+            {windows.approvedLoader, Loader::In::previous},
+        })),
+        {repaint, THIWinTools::In::repaint},
+    }));
+
+    // The source tabs. The toolbar's source getter answers nothing, so the
+    // abyss and random tabs clear the memory, which then reads as 0.
+    MultiElement& toolbar = windows.mainToolbar;
+    auto& toolbarSource = wire.make<THIGetData>();
+    link(toolbarSource.source, toolbar, Toolbar::Get::source);
+
+    link(toolbar.outputs[Toolbar::Out::abyssTab], wire.fanOut({
+        {random.transfer, THIHTTP_Get::In::stop},
+        wire.sendValueOf(toolbarSource, storeSource),
+        wire.sendText("Цитаты Бездны", titles),
+        abyssStep,
+    }));
+    link(toolbar.outputs[Toolbar::Out::randomTab], wire.fanOut({
+        wire.sendValueOf(toolbarSource, storeSource),
+        wire.sendText("Лучшие цитаты портала", titles),
+        wire.sendInt(1, wire.fanOut({next, storeSource})),
+    }));
+    link(toolbar.outputs[Toolbar::Out::approvedTab], wire.fanOut({
+        approvedStep,
+        storeSource,
+        wire.sendText("Апрувированные цитаты", titles),
+    }));
+    // The favourites leave the source memory as it was.
+    link(toolbar.outputs[Toolbar::Out::favouritesTab], wire.fanOut({
+        {windows.favourites, FavouritesStorePorts::In::toggle},
+        wire.sendText("Избранное", titles),
+        wire.sendInt(0, {bar, Bar::In::shown}),
+    }));
+    return source;
+}
+
+}  // namespace citrelle

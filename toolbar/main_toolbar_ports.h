@@ -1,0 +1,36 @@
+// The ports of the main toolbar `TClassChildPanelEx_DD1208`, as the root joins
+// them. The container, when it is built, derives from MainToolbarPorts, so its
+// ports stay declared once, here.
+#pragma once
+
+#include <cstdint>
+
+namespace citrelle {
+
+struct MainToolbarPorts {
+    // None of the inputs has an effect: start step S6 fires `started`; start
+    // step S9 and every resize of the main window fire `layout`.
+    struct In {
+        enum : std::uint16_t { started = 0, layout = 2, count = 3 };
+    };
+    // The source tabs: `approvedTab` carries the integer 2, the others NULL.
+    // `hideFavourites` follows each of the approved, abyss and random tabs.
+    // Outputs 0 and 2 to 6 never fire.
+    struct Out {
+        enum : std::uint16_t {
+            favouritesTab = 1,
+            abyssTab = 7,
+            randomTab = 8,
+            approvedTab = 9,
+            fontPicked = 10,
+            hideFavourites = 11,
+            count = 12
+        };
+    };
+    // Joined to nothing inside: a reader gets no value.
+    struct Get {
+        enum : std::uint16_t { source = 0, count = 1 };
+    };
+};
+
+}  // namespace citrelle
