@@ -80,7 +80,8 @@ void PendingFile::HandleClose::operator()(void* handle) const {
 
 PendingFile::PendingFile(const std::string& name) : name_(name), target_(wide(name)), part_(target_ + L".part") {
     if (name.empty()) return;
-    const HANDLE h = CreateFileW(part_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(part_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         logLastError("writing " + name_ + ".part", "CreateFileW");
         return;

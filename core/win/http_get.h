@@ -78,7 +78,7 @@ public:
     std::string FileName;  // empty: the body stays in memory
     // Run the transfer on the calling thread, reporting directly; download returns when it is done.
     bool Wait = false;
-    // Milliseconds without any progress after which a transfer is given up; 0: never.
+    // Milliseconds in which nothing arrives after which a transfer is given up; 0: never.
     int IdleTimeout = 20000;
     // The largest body taken, in bytes; 0: no cap.
     std::uint64_t MaxSize = 0;

@@ -469,16 +469,19 @@ TEST_F(Transfer, AnAddressThatIsNoHttpAddressIsUnreachable) {
 }
 
 TEST_F(Transfer, APageFileThatCannotBeWrittenIsNotSaved) {
-    PageFile folderInstead;
-    std::filesystem::create_directories(cp1251ToUtf16(folderInstead.name() + ".part"));
+    PageFile file;
+    file.write("the previous page");
+    // A folder stands where the partial file would go.
+    std::filesystem::create_directories(cp1251ToUtf16(file.name() + ".part"));
     THIHTTP_Get http;
     http.URL = base_ + "/";
     Reports reports;
-    reports.watch(http, folderInstead);
+    reports.watch(http, file);
     download(http);
     ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
     expectWellFormed(reports, Event::Failed);
     EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::NotSaved));
+    EXPECT_EQ(file.read(), "the previous page");
 }
 
 TEST_F(Transfer, AFailedTransferLeavesTheElementReadyForTheNext) {

@@ -16,9 +16,9 @@ const std::string kScript = "application/x-javascript; charset=windows-1251";
 const std::string kText = "text/plain; charset=windows-1251";
 
 constexpr std::pair<std::string_view, FaultMode> kModeNames[] = {
-    {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop},   {"stall", FaultMode::Stall}, {"error", FaultMode::Error},
-    {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty}, {"huge", FaultMode::Huge},
-    {"endless", FaultMode::Endless},
+    {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop}, {"stall", FaultMode::Stall},
+    {"error", FaultMode::Error}, {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty},
+    {"huge", FaultMode::Huge}, {"endless", FaultMode::Endless},
 };
 
 // Filler of an endless answer trickles: a client that reads everything it gets into memory
@@ -194,7 +194,7 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
         res.set_content_provider(body->size(), answer.contentType,
                                  [this, body, half, drop, stall](std::size_t offset, std::size_t length,
                                                                  httplib::DataSink& sink) {
-                                     if (offset < half) return sink.write(body->data(), half) && !drop;
+                                     if (drop || offset < half) return sink.write(body->data(), half) && !drop;
                                      pause(stall);
                                      return !stopping() && sink.write(body->data() + offset, length);
                                  });
