@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/win/fault_log.h"
 #include "core/win/handles.h"
 
@@ -70,6 +72,56 @@ bool writeWholeFile(const std::string& name, std::string_view bytes) {
         done += wrote;
     }
     return true;
+}
+
+void PendingFile::HandleClose::operator()(void* handle) const {
+    CloseHandle(handle);
+}
+
+PendingFile::PendingFile(const std::string& name) : name_(name), target_(wide(name)), part_(target_ + L".part") {
+    if (name.empty()) return;
+    const HANDLE h =
+        CreateFileW(part_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        logLastError("writing " + name_ + ".part", "CreateFileW");
+        return;
+    }
+    file_.reset(h);
+}
+
+PendingFile::~PendingFile() {
+    if (!file_) return;
+    file_.reset();
+    DeleteFileW(part_.c_str());
+}
+
+bool PendingFile::write(std::string_view bytes) {
+    if (!file_) return false;
+    while (!bytes.empty()) {
+        DWORD wrote = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(file_.get(), bytes.data(), piece, &wrote, nullptr) || wrote == 0) {
+            logLastError("writing " + name_ + ".part", "WriteFile");
+            return false;
+        }
+        bytes.remove_prefix(wrote);
+    }
+    return true;
+}
+
+bool PendingFile::commit() {
+    if (!file_) return false;
+    // The bytes reach the disk before the name moves: a crash between the two
+    // leaves the old file, never a new name on missing data.
+    if (!FlushFileBuffers(file_.get())) {
+        logLastError("writing " + name_ + ".part", "FlushFileBuffers");
+        return false;  // the destructor deletes the partial file
+    }
+    file_.reset();
+    if (MoveFileExW(part_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    logLastError("replacing " + name_, "MoveFileExW");
+    DeleteFileW(part_.c_str());
+    return false;
 }
 
 std::string programFolder() {

@@ -1,6 +1,7 @@
 // Whole-file reads and writes with names in the program's Windows-1251 text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,37 @@ namespace citrelle {
 std::optional<std::string> readWholeFile(const std::string& name);
 // Creates or truncates the file and writes the bytes; false on any failure.
 bool writeWholeFile(const std::string& name, std::string_view bytes);
+
+// A file that takes the place of `name` only once it is whole. The bytes go to
+// "<name>.part" beside it; commit() writes that file through to the disk and
+// moves it over `name`, so `name` holds either its last complete content or
+// the new one, never a cut one. A partial file not committed is deleted when
+// the object goes. Failures are written to the fault log.
+class PendingFile {
+public:
+    // Creates (or truncates) the partial file; see ok().
+    explicit PendingFile(const std::string& name);
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    // False when the partial file could not be created; nothing can be written then.
+    bool ok() const { return file_ != nullptr; }
+    bool write(std::string_view bytes);
+    // False when the file could not be put in place: the partial file is then
+    // gone and `name` unchanged. Once only.
+    bool commit();
+
+private:
+    struct HandleClose {
+        void operator()(void* handle) const;
+    };
+
+    std::string name_;
+    std::wstring target_;
+    std::wstring part_;
+    std::unique_ptr<void, HandleClose> file_;
+};
 
 // The folder of the running executable with a trailing backslash.
 std::string programFolder();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/streams.h"
+#include "core/win/file_io.h"
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -78,6 +79,11 @@ public:
         std::lock_guard lock(mutex_);
         return result_;
     }
+    // The error code of a completed operation that failed.
+    DWORD error() {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
 
     // Written by WinINet, possibly after the worker has gone.
     DWORD available = 0;
@@ -90,7 +96,9 @@ private:
         if (!request) return;
         if (status == INTERNET_STATUS_REQUEST_COMPLETE) {
             std::lock_guard lock(request->mutex_);
-            request->result_ = static_cast<INTERNET_ASYNC_RESULT*>(info)->dwResult;
+            const auto* outcome = static_cast<INTERNET_ASYNC_RESULT*>(info);
+            request->result_ = outcome->dwResult;
+            request->error_ = outcome->dwError;
             SetEvent(request->completed_.get());
         } else if (status == INTERNET_STATUS_HANDLE_CLOSING) {
             std::shared_ptr<AsyncRequest> last;  // released after the lock
@@ -106,9 +114,94 @@ private:
     std::unique_ptr<void, KernelHandleFree> completed_;
     std::mutex mutex_;
     DWORD_PTR result_ = 0;
+    DWORD error_ = 0;
     HINTERNET session_ = nullptr;
     std::shared_ptr<AsyncRequest> self_;
 };
+
+using Failure = THIHTTP_Get::Failure;
+
+enum class Waited { Completed, Cancelled, TimedOut };
+
+// Waits for a pending WinINet operation, for at most `idleMs`.
+Waited await(HANDLE completed, HANDLE cancel, DWORD idleMs) {
+    const HANDLE events[2] = {completed, cancel};
+    switch (WaitForMultipleObjects(2, events, FALSE, idleMs)) {
+    case WAIT_OBJECT_0:
+        return Waited::Completed;
+    case WAIT_TIMEOUT:
+        return Waited::TimedOut;
+    default:
+        return Waited::Cancelled;
+    }
+}
+
+// A failed operation's error, as the failure it means; the platform's own
+// time limit counts as ours.
+Failure failureOf(DWORD error, Failure otherwise) {
+    return error == ERROR_INTERNET_TIMEOUT ? Failure::TimedOut : otherwise;
+}
+
+// What one read of the body gave: a piece in request.piece (0 bytes at the
+// end of the body), or why there is none.
+struct Piece {
+    DWORD length = 0;
+    std::optional<Failure> failure;
+    bool cancelled = false;
+};
+
+template <class Await>
+Piece readPiece(AsyncRequest& request, HINTERNET handle, const Await& await) {
+    const auto pending = [&]() -> std::optional<Piece> {
+        if (GetLastError() != ERROR_IO_PENDING) return Piece{0, failureOf(GetLastError(), Failure::Dropped)};
+        switch (await(request.completed())) {
+        case Waited::Cancelled:
+            return Piece{0, std::nullopt, true};
+        case Waited::TimedOut:
+            return Piece{0, Failure::TimedOut};
+        case Waited::Completed:
+            break;
+        }
+        if (!request.result()) return Piece{0, failureOf(request.error(), Failure::Dropped)};
+        return std::nullopt;
+    };
+    // Waiting for data to arrive is what may take long; the read itself then takes what is there.
+    for (;;) {
+        request.arm();
+        request.available = 0;
+        if (InternetQueryDataAvailable(handle, &request.available, 0, 0)) break;
+        if (auto ended = pending()) return *ended;
+    }
+    if (request.available == 0) return {};
+    request.arm();
+    request.read = 0;
+    if (!InternetReadFile(handle, request.piece, std::min(request.available, kPieceSize), &request.read)) {
+        if (auto ended = pending()) return *ended;
+    }
+    return {request.read};
+}
+
+// The answer's HTTP status, or 0 when it tells none.
+DWORD statusOf(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    return HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ? status
+                                                                                                            : 0;
+}
+
+// The body length the answer announces, if it announces one.
+std::optional<std::uint64_t> announcedLength(HINTERNET request) {
+    wchar_t text[32] = {};
+    DWORD size = sizeof text - sizeof text[0];
+    if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr) || !*text) return std::nullopt;
+    std::uint64_t length = 0;
+    for (const wchar_t* c = text; *c; ++c) {
+        if (*c < L'0' || *c > L'9' || length > std::numeric_limits<std::uint64_t>::max() / 10 - 1)
+            return std::nullopt;
+        length = length * 10 + static_cast<std::uint64_t>(*c - L'0');
+    }
+    return length;
+}
 
 }  // namespace
 
@@ -131,16 +224,16 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
     if (port != In::download) return Element::work(port, d);
     if (busy_.exchange(true)) return;
 
-    std::string address = URL;
+    Settings settings{URL, FileName, IdleTimeout > 0 ? static_cast<DWORD>(IdleTimeout) : INFINITE, MaxSize};
     if (url.joined()) {
         TData v;
         read(url, v);
-        if (!v.isBreak()) address = toText(v);
+        if (!v.isBreak()) settings.address = toText(v);
     }
     stopRequested_ = false;
 
     if (Wait) {
-        transfer(address, FileName, [](const Output& out, TData item, std::shared_ptr<ByteStream>) {
+        transfer(settings, [](const Output& out, TData item, std::shared_ptr<ByteStream>) {
             if (engine().on()) fire(out, item);
             return true;
         });
@@ -149,10 +242,10 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
 
     previous_ = std::move(worker_);
     try {
-        worker_ = std::thread([this, address, fileName = FileName] {
+        worker_ = std::thread([this, settings = std::move(settings)] {
             if (previous_.joinable()) previous_.join();
             try {
-                transfer(address, fileName, [this](const Output& out, TData item, std::shared_ptr<ByteStream> holder) {
+                transfer(settings, [this](const Output& out, TData item, std::shared_ptr<ByteStream> holder) {
                     return bridge_.runOnGui([&out, item = std::move(item), holder = std::move(holder)]() mutable {
                         if (engine().on()) fire(out, item);
                     });
@@ -168,7 +261,10 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
         engine().log().recordException("HTTP transfer, starting its worker thread");
         worker_ = std::move(previous_);
         busy_ = false;
-        if (engine().on()) fireNull(done);
+        if (engine().on()) {
+            fireInt(failed, static_cast<std::int32_t>(Failure::Unreachable));
+            fireNull(done);
+        }
     }
 }
 
@@ -177,98 +273,90 @@ void THIHTTP_Get::get(std::uint16_t port, TData& out) {
     out = TData::of(busy_ ? 1 : 0);
 }
 
-bool THIHTTP_Get::await(HANDLE completed) const {
-    const HANDLE events[2] = {completed, cancel_.get()};
-    return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0;
-}
-
-namespace {
-
-// Reads the next piece into request.piece: its length (0 at the end of the
-// body or on a failed read), or nothing when the wait was cancelled.
-template <class Await>
-std::optional<DWORD> readPiece(AsyncRequest& request, HINTERNET handle, const Await& await) {
-    // Waiting for data to arrive is what may take long; the read itself then takes what is there.
-    for (;;) {
-        request.arm();
-        request.available = 0;
-        if (InternetQueryDataAvailable(handle, &request.available, 0, 0)) break;
-        if (GetLastError() != ERROR_IO_PENDING) return 0;
-        if (!await(request.completed())) return std::nullopt;
-        if (!request.result()) return 0;
-    }
-    if (request.available == 0) return 0;
-    request.arm();
-    request.read = 0;
-    if (InternetReadFile(handle, request.piece, std::min(request.available, kPieceSize), &request.read))
-        return request.read;
-    if (GetLastError() != ERROR_IO_PENDING) return 0;
-    if (!await(request.completed())) return std::nullopt;
-    return request.result() ? request.read : 0;
-}
-
-}  // namespace
-
-void THIHTTP_Get::transfer(const std::string& address, const std::string& fileName, const Report& report) {
-    const auto await = [this](HANDLE completed) { return this->await(completed); };
-    const std::wstring wideAddress = wide(address);
-    UniqueInternet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
-    auto async = AsyncRequest::create();
-    if (session && async && isHttpAddress(wideAddress) && async->attach(session.get())) {
-        async->arm();
-        UniqueInternet request(
-            InternetOpenUrlW(session.get(), wideAddress.c_str(), nullptr, 0, kOpenFlags, async->context()));
-        // A pending open that is cancelled is left to the session's close below, which takes its children along.
-        if (!request && GetLastError() == ERROR_IO_PENDING && await(async->completed()))
-            request.reset(reinterpret_cast<HINTERNET>(async->result()));
-
-        if (request) {
-            const bool inMemory = fileName.empty();
-            std::shared_ptr<MemoryStream> buffer;
-            std::unique_ptr<FileStream> file;
-            if (inMemory) {
-                buffer = std::make_shared<MemoryStream>();
-            } else {
-                file = FileStream::open(fileName, FileStream::Mode::Create);  // none: the bytes go nowhere
-            }
-
-            bool reporting = true;
-            std::uint64_t total = 0;
-            for (;;) {
-                const std::optional<DWORD> got = closing_ ? std::nullopt : readPiece(*async, request.get(), await);
-                if (!got) {
-                    reporting = false;
-                    break;
-                }
-                const DWORD n = *got;
-                bool full = false;
-                try {
-                    if (buffer) buffer->write(async->piece, n);
-                } catch (const std::bad_alloc&) {
-                    full = true;  // a body too big for memory ends here, keeping what fitted
-                }
-                if (file) file->write(async->piece, n);
-                total += n;
-                reporting = report(progress, TData::of(asReported(total)), nullptr);
-                if (!reporting || n == 0 || full || stopRequested_) break;
-            }
-            request.reset();
-
-            if (reporting) {
-                if (inMemory) {
-                    buffer->seek(0);
-                    TData item = TData::ofStream(buffer.get());
-                    report(content, std::move(item), std::move(buffer));
-                } else {
-                    file.reset();
-                    report(content, TData(), nullptr);
-                }
-            }
-        }
-        session.reset();
-    }
+void THIHTTP_Get::transfer(const Settings& settings, const Report& report) {
+    if (const std::optional<Failure> failure = fetch(settings, report))
+        report(failed, TData::of(static_cast<std::int32_t>(*failure)), nullptr);
     busy_ = false;
     report(done, TData(), nullptr);
+}
+
+std::optional<Failure> THIHTTP_Get::fetch(const Settings& settings, const Report& report) {
+    const auto wait = [this, &settings](HANDLE completed) { return await(completed, cancel_.get(), settings.idleMs); };
+    const std::wstring address = wide(settings.address);
+    if (!isHttpAddress(address)) return Failure::Unreachable;
+    // Declared before the request, so closed after it: the session takes with it
+    // a pending open that was given up.
+    UniqueInternet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
+    const auto async = AsyncRequest::create();
+    if (!session || !async || !async->attach(session.get())) return Failure::Unreachable;
+
+    async->arm();
+    UniqueInternet request(InternetOpenUrlW(session.get(), address.c_str(), nullptr, 0, kOpenFlags, async->context()));
+    if (!request) {
+        if (GetLastError() != ERROR_IO_PENDING) return failureOf(GetLastError(), Failure::Unreachable);
+        switch (wait(async->completed())) {
+        case Waited::Cancelled:
+            return std::nullopt;
+        case Waited::TimedOut:
+            return Failure::TimedOut;
+        case Waited::Completed:
+            break;
+        }
+        request.reset(reinterpret_cast<HINTERNET>(async->result()));
+        if (!request) return failureOf(async->error(), Failure::Unreachable);
+    }
+    if (statusOf(request.get()) >= 400) return Failure::SiteError;
+    const std::optional<std::uint64_t> announced = announcedLength(request.get());
+    const bool capped = settings.maxSize > 0;
+    if (capped && announced && *announced > settings.maxSize) return Failure::TooLarge;
+
+    // The partial file goes with any failure below, before `failed` is reported.
+    std::shared_ptr<MemoryStream> buffer;
+    std::optional<PendingFile> file;
+    if (settings.fileName.empty())
+        buffer = std::make_shared<MemoryStream>();
+    else if (!file.emplace(settings.fileName).ok())
+        return Failure::NotSaved;
+
+    std::uint64_t total = 0;
+    bool stopped = false;
+    for (;;) {
+        if (closing_) return std::nullopt;
+        const Piece piece = readPiece(*async, request.get(), wait);
+        if (piece.cancelled) return std::nullopt;
+        if (piece.failure) return piece.failure;
+        const DWORD n = piece.length;
+        if (capped && total + n > settings.maxSize) return Failure::TooLarge;
+        if (buffer) {
+            try {
+                buffer->write(async->piece, n);
+            } catch (const std::bad_alloc&) {
+                return Failure::TooLarge;  // too big for this machine's memory
+            }
+        } else if (!file->write(std::string_view(async->piece, n))) {
+            return Failure::NotSaved;
+        }
+        total += n;
+        if (!report(progress, TData::of(asReported(total)), nullptr)) return std::nullopt;
+        if (n == 0) break;
+        if (stopRequested_) {
+            stopped = true;
+            break;
+        }
+    }
+    if (stopped && file) return Failure::Stopped;
+    if (!stopped && announced && total < *announced) return Failure::Dropped;
+    request.reset();
+
+    if (buffer) {
+        buffer->seek(0);
+        TData item = TData::ofStream(buffer.get());
+        report(content, std::move(item), std::move(buffer));
+    } else {
+        if (!file->commit()) return Failure::NotSaved;
+        report(content, TData(), nullptr);
+    }
+    return std::nullopt;
 }
 
 }  // namespace citrelle

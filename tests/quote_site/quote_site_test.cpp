@@ -532,6 +532,34 @@ TEST_F(QuoteSiteTest, DroppedAnswerStopsHalfWayThroughTheAnnouncedBody) {
     EXPECT_EQ(requestLog(site).back().bytes, whole / 2);
 }
 
+TEST_F(QuoteSiteTest, StalledAnswerSendsItsFirstHalfThenWaitsBeforeTheRest) {
+    SiteProcess site(flags());
+    auto client = site.client();
+    const std::string whole = client.Get("/ver.txt")->body;
+    ASSERT_EQ(setFault(client, "stall", "/ver.txt"), 400);  // a stall needs its length
+    auto set = client.Get("/_control/fault",
+                          httplib::Params{{"mode", "stall"}, {"path", "/ver.txt"}, {"ms", "600"}}, httplib::Headers{});
+    ASSERT_EQ(set->status, 200);
+
+    const auto started = std::chrono::steady_clock::now();
+    std::string received;
+    std::size_t firstPiece = 0;
+    auto res = client.Get("/ver.txt", [&](const char* data, std::size_t length) {
+        if (received.empty()) firstPiece = length;
+        received.append(data, length);
+        return true;
+    });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(received, whole);
+    // The headers and the first half come before the stall, which the rest cannot beat.
+    EXPECT_GT(firstPiece, 0u);
+    EXPECT_LE(firstPiece, whole.size() / 2);
+    EXPECT_GE(waited, 600ms);
+    EXPECT_EQ(requestLog(site).back().bytes, whole.size());
+}
+
 TEST_F(QuoteSiteTest, HugePageIsFiveMegabytesAndStillHoldsItsQuotes) {
     SiteProcess site(flags({"--fault", "huge:/abyss/"}));
     auto res = site.client().Get("/abyss/");
@@ -635,6 +663,7 @@ TEST_F(QuoteSiteTest, RefusesBadFlagsAndBadQuotesFiles) {
         {"--data", emptyQuote.string()},
         {"--per-page", "0"},
         {"--fault", "delay:/"},
+        {"--fault", "stall:/"},
         {"--fault", "error"},
         {"--fault", "boom:/"},
         {"--colour", "blue"},

@@ -105,13 +105,45 @@ TEST_F(Bridge, ATaskMayDestroyTheBridgeThatRunsIt) {
 
 // One report of a transfer, as the chain saw it on the GUI thread.
 struct Event {
-    enum Kind { Content, Progress, Done } kind = Content;
+    enum Kind { Content, Progress, Done, Failed } kind = Content;
     DataType type = DataType::Null;
     std::int32_t integer = 0;
     std::size_t streamPosition = 0;
-    std::string bytes;  // the content stream's bytes, or the file's bytes in file mode
+    // The content stream's bytes; in file mode, at content and failed, the page file's bytes.
+    std::string bytes;
+    bool partialFileLeft = false;  // file mode, at content and failed: "<FileName>.part" exists
     std::int32_t busy = -1;
     DWORD thread = 0;
+};
+
+// The page file of file mode, under a Cyrillic name in a folder of its own.
+class PageFile {
+public:
+    // The name as the element takes it, in Windows-1251.
+    std::string name() const { return folder_.name1251(kLeaf); }
+    void write(const std::string& bytes) const { std::ofstream(path(), std::ios::binary) << bytes; }
+    std::string read() const {
+        std::ifstream in(path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool partialFileLeft() const { return std::filesystem::exists(folder_.pathOf(std::string(kLeaf) + ".part")); }
+
+private:
+    static constexpr const char* kLeaf = "цитата.htm";
+    std::filesystem::path path() const { return folder_.pathOf(kLeaf); }
+    test::TempFolder folder_;
+};
+    }
+    bool partialFileLeft() const {
+        std::filesystem::path part = path_;
+        part += L".part";
+        return std::filesystem::exists(part);
+    }
+
+private:
+    std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
+                                    (L"citrelle-http-" + std::to_wstring(GetCurrentProcessId()));
+    std::filesystem::path path_ = folder_ / L"\u0446\u0438\u0442\u0430\u0442\u0430.htm";
 };
 
 // Records the reports of one transfer element. `onReport` runs inside the
@@ -121,13 +153,20 @@ public:
     std::vector<Event> events;
     std::function<void(const Event&)> onReport;
     THIHTTP_Get* http = nullptr;
-    std::string fileToRead;  // Windows-1251 name of the file mode's target
+    const PageFile* file = nullptr;  // file mode's target
 
     void watch(THIHTTP_Get& h) {
         http = &h;
         link(h.content, *this, Event::Content);
         link(h.progress, *this, Event::Progress);
+        link(h.failed, *this, Event::Failed);
         link(h.done, *this, Event::Done);
+    }
+    // File mode, into `f`.
+    void watch(THIHTTP_Get& h, const PageFile& f) {
+        watch(h);
+        file = &f;
+        h.FileName = f.name();
     }
 
     void work(std::uint16_t port, TData& d) override {
@@ -145,10 +184,9 @@ public:
             e.streamPosition = d.stream->position();
             e.bytes.resize(d.stream->size());
             e.bytes.resize(d.stream->read(e.bytes.data(), e.bytes.size()));
-        } else if (e.kind == Event::Content && !fileToRead.empty()) {
-            const std::u16string name = cp1251ToUtf16(fileToRead);
-            std::ifstream in(std::filesystem::path(name), std::ios::binary);
-            e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else if ((e.kind == Event::Content || e.kind == Event::Failed) && file) {
+            e.bytes = file->read();
+            e.partialFileLeft = file->partialFileLeft();
         }
         events.push_back(e);
         if (onReport) onReport(events.back());
@@ -165,6 +203,8 @@ public:
             if (it->kind == Event::Progress) return it->integer;
         return -1;
     }
+    // The report before done: content or failed.
+    const Event& answer() const { return events.at(events.size() - 2); }
 };
 
 class Transfer : public EngineOn {
@@ -201,16 +241,15 @@ protected:
 std::unique_ptr<QuoteSite> Transfer::site_;
 std::string Transfer::base_;
 
-// Progress reports come first, one per piece of at most 1025 bytes with a
-// final empty read, then content, then done; busy is 1 until done.
-void expectWellFormed(const Reports& r) {
-    ASSERT_GE(r.events.size(), 3u);
+// Progress reports come first, one per piece of at most 1025 bytes, then the
+// answer (content or failed), then done; busy is 1 until done.
+void expectWellFormed(const Reports& r, Event::Kind answer = Event::Content) {
+    ASSERT_GE(r.events.size(), 2u);
     ASSERT_EQ(r.events.back().kind, Event::Done);
     EXPECT_EQ(r.events.back().type, DataType::Null);
     EXPECT_EQ(r.events.back().busy, 0);
-    const Event& content = r.events[r.events.size() - 2];
-    ASSERT_EQ(content.kind, Event::Content);
-    EXPECT_EQ(content.busy, 1);
+    ASSERT_EQ(r.answer().kind, answer);
+    EXPECT_EQ(r.answer().busy, 1);
 
     std::int32_t before = 0;
     std::size_t progress = 0;
@@ -225,13 +264,16 @@ void expectWellFormed(const Reports& r) {
         ++progress;
     }
     EXPECT_EQ(r.events.front().thread, GetCurrentThreadId());
-    EXPECT_GE(progress, 1u);
+    if (answer == Event::Content) {
+        EXPECT_GE(progress, 1u);
+    }
 }
 
 struct ModeCase {
     const char* name;
     const char* fault;  // empty: none
     bool toFile;
+    std::uint64_t maxSize;
 };
 
 class TransferModes : public Transfer, public ::testing::WithParamInterface<ModeCase> {};
@@ -243,28 +285,34 @@ TEST_P(TransferModes, ReportsProgressThenTheWholeBodyThenDone) {
 
     THIHTTP_Get http;
     http.URL = base_ + path;
+    http.MaxSize = c.maxSize;
     Reports reports;
-    reports.watch(http);
-    std::optional<test::TempFolder> folder;
+    PageFile file;
     if (c.toFile) {
-        folder.emplace();
-        http.FileName = folder->name1251("цитата.htm");
-        reports.fileToRead = http.FileName;
+        file.write("the previous page");
+        reports.watch(http, file);
+    } else {
+        reports.watch(http);
     }
 
     download(http);
     ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
     expectWellFormed(reports);
 
-    const Event& content = reports.events[reports.events.size() - 2];
+    const Event& content = reports.answer();
     const std::int32_t total = reports.lastProgress();
     // The final empty read repeats the total.
-    ASSERT_GE(reports.count(Event::Progress), 2u);
-    EXPECT_EQ(reports.events[reports.events.size() - 4].integer, total);
+    if (total > 0) {
+        ASSERT_GE(reports.count(Event::Progress), 2u);
+        EXPECT_EQ(reports.events[reports.events.size() - 4].integer, total);
+    }
     EXPECT_GE(reports.count(Event::Progress), static_cast<std::size_t>((total + 1024) / 1025 + 1));
     EXPECT_EQ(content.bytes.size(), static_cast<std::size_t>(total));
     if (c.toFile) {
+        // The new page has replaced the old one by the time content fires.
         EXPECT_EQ(content.type, DataType::Null);
+        EXPECT_FALSE(content.partialFileLeft);
+        EXPECT_EQ(file.read(), content.bytes);
     } else {
         EXPECT_EQ(content.type, DataType::Stream);
         EXPECT_EQ(content.streamPosition, 0u);
@@ -277,17 +325,180 @@ TEST_P(TransferModes, ReportsProgressThenTheWholeBodyThenDone) {
         EXPECT_EQ(total, 5 * 1024 * 1024);
     } else if (fault == "empty") {
         EXPECT_EQ(total, 0);
-    } else if (fault == "error") {
-        EXPECT_NE(content.bytes.find("500 Internal Server Error"), std::string::npos);
     }
 }
 
+constexpr std::uint64_t kHugeSize = 5 * 1024 * 1024;
+
 INSTANTIATE_TEST_SUITE_P(Cases, TransferModes,
-                         ::testing::Values(ModeCase{"Memory", "", false}, ModeCase{"MemoryHuge", "huge", false},
-                                           ModeCase{"File", "", true}, ModeCase{"FileHuge", "huge", true},
-                                           ModeCase{"DroppedConnection", "drop", false},
-                                           ModeCase{"ServerErrorPageIsContent", "error", false}),
+                         ::testing::Values(ModeCase{"Memory", "", false, 0}, ModeCase{"MemoryHuge", "huge", false, 0},
+                                           ModeCase{"MemoryHugeRightAtTheCap", "huge", false, kHugeSize},
+                                           ModeCase{"MemoryEmpty", "empty", false, 1},
+                                           ModeCase{"File", "", true, 0}, ModeCase{"FileHuge", "huge", true, 0},
+                                           ModeCase{"FileHugeRightAtTheCap", "huge", true, kHugeSize},
+                                           ModeCase{"FileEmpty", "empty", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- transfers that give no answer
+
+using Failure = THIHTTP_Get::Failure;
+
+struct FailureCase {
+    const char* name;
+    const char* fault;  // on `path`; empty: none
+    int ms;
+    const char* path;   // empty: a port on which nothing listens
+    int idleTimeout;
+    std::uint64_t maxSize;
+    Failure reason;
+    bool progress;  // whether some of the body is read first
+};
+
+// A port on which nothing listens.
+int closedPort() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int length = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length);
+    closesocket(s);
+    return ntohs(addr.sin_port);
+}
+
+constexpr int kDefaultIdle = 20000;
+constexpr int kShortIdle = 1500;
+constexpr int kStallMs = 6000;  // well past kShortIdle, and short enough to free the site's thread soon
+constexpr std::uint64_t kEndlessCap = 60000;
+
+const FailureCase kFailures[] = {
+    {"SiteDown", "", 0, "", kDefaultIdle, 0, Failure::Unreachable, false},
+    {"ServerError", "error", 0, "/forweb/index.php", kDefaultIdle, 0, Failure::SiteError, false},
+    {"NotFound", "", 0, "/no/such/page", kDefaultIdle, 0, Failure::SiteError, false},
+    {"DroppedMidBody", "drop", 0, "/abyss/", kDefaultIdle, 0, Failure::Dropped, true},
+    {"StallBeforeAnyByte", "delay", kStallMs, "/abyss/", kShortIdle, 0, Failure::TimedOut, false},
+    {"StallAfterTheHeaders", "stall", kStallMs, "/abyss/", kShortIdle, 0, Failure::TimedOut, true},
+    {"AnnouncedPastTheCap", "huge", 0, "/abyss/", kDefaultIdle, kHugeSize - 1, Failure::TooLarge, false},
+    // Arrives slowly but steadily: each read comes well within its idle time, the whole takes longer.
+    {"EndlessPastTheCap", "endless", 0, "/forweb/index.php", 3000, kEndlessCap, Failure::TooLarge, true},
+};
+
+struct FailureInMode {
+    FailureCase failure;
+    bool toFile;
+};
+
+std::vector<FailureInMode> failuresInBothModes() {
+    std::vector<FailureInMode> all;
+    for (bool toFile : {false, true})
+        for (const FailureCase& c : kFailures) all.push_back({c, toFile});
+    return all;
+}
+
+class TransferFailures : public Transfer, public ::testing::WithParamInterface<FailureInMode> {};
+
+TEST_P(TransferFailures, ReportTheReasonThenDoneAndLeaveThePageFileAlone) {
+    const FailureCase& c = GetParam().failure;
+    const bool toFile = GetParam().toFile;
+    if (*c.fault) site_->setFault(c.fault, c.path, c.ms);
+
+    THIHTTP_Get http;
+    http.URL = *c.path ? base_ + c.path : "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    http.IdleTimeout = c.idleTimeout;
+    http.MaxSize = c.maxSize;
+    Reports reports;
+    PageFile file;
+    const std::string previous = "the last good page\r\n\xEF\xF0\xE5\xE6\xED\xFF\xFF";
+    if (toFile) {
+        file.write(previous);
+        reports.watch(http, file);
+    } else {
+        reports.watch(http);
+    }
+
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    pumpFor(200);
+    expectWellFormed(reports, Event::Failed);
+    EXPECT_EQ(reports.doneCount(), 1u);
+    EXPECT_EQ(reports.count(Event::Content), 0u);
+    const Event& failed = reports.answer();
+    EXPECT_EQ(failed.type, DataType::Integer);
+    EXPECT_EQ(failed.integer, static_cast<std::int32_t>(c.reason));
+    EXPECT_EQ(reports.count(Event::Progress) > 0, c.progress);
+    if (c.reason == Failure::TooLarge && c.progress) {
+        // Ended right at the cap: it never held more, and it read on up to it.
+        const auto held = static_cast<std::uint64_t>(reports.lastProgress());
+        EXPECT_LE(held, c.maxSize);
+        EXPECT_GT(held + 1025, c.maxSize);
+    }
+    if (toFile) {
+        // By the time failed fires the partial file is gone and the old page is whole.
+        EXPECT_EQ(failed.bytes, previous);
+        EXPECT_FALSE(failed.partialFileLeft);
+        EXPECT_EQ(file.read(), previous);
+        EXPECT_FALSE(file.partialFileLeft());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferFailures, ::testing::ValuesIn(failuresInBothModes()),
+                         [](const auto& info) {
+                             return std::string(info.param.failure.name) + (info.param.toFile ? "ToFile" : "InMemory");
+                         });
+
+TEST_F(Transfer, AnAddressThatIsNoHttpAddressIsUnreachable) {
+    for (const std::string address : {"not an address", "", "ftp://127.0.0.1/file.htm"}) {
+        SCOPED_TRACE(address);
+        THIHTTP_Get http;
+        http.URL = address;
+        Reports reports;
+        reports.watch(http);
+        download(http);
+        ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+        ASSERT_EQ(reports.events.size(), 2u);
+        expectWellFormed(reports, Event::Failed);
+        EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Unreachable));
+        TData busy;
+        http.get(THIHTTP_Get::Get::busy, busy);
+        EXPECT_EQ(busy.integer, 0);
+    }
+}
+
+TEST_F(Transfer, APageFileThatCannotBeWrittenIsNotSaved) {
+    PageFile file;
+    file.write("the previous page");
+    // A folder stands where the partial file would go.
+    std::filesystem::create_directories(cp1251ToUtf16(file.name() + ".part"));
+    THIHTTP_Get http;
+    http.URL = base_ + "/";
+    Reports reports;
+    reports.watch(http, file);
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    expectWellFormed(reports, Event::Failed);
+    EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::NotSaved));
+    EXPECT_EQ(file.read(), "the previous page");
+}
+
+TEST_F(Transfer, AFailedTransferLeavesTheElementReadyForTheNext) {
+    const std::string path = "/";
+    site_->setFault("delay", path, kStallMs);
+    THIHTTP_Get http;
+    http.URL = base_ + path;
+    http.IdleTimeout = kShortIdle;
+    Reports reports;
+    reports.watch(http);
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::TimedOut));
+
+    site_->clearFaults();
+    reports.events.clear();
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    expectWellFormed(reports);
+}
 
 TEST_F(Transfer, DownloadWhileBusyIsDroppedAndDoneMayStartTheNext) {
     const std::string path = "/abyss/";
@@ -331,7 +542,7 @@ TEST_F(Transfer, StopStillDeliversWhatArrived) {
         {"slow server", "delay", 1000, true},
         {"endless body stopped at once", "endless", 0, true},
     };
-    const std::string path = "/stop/";
+    const std::string path = "/forweb/index.php";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         site_->clearFaults();
@@ -359,39 +570,24 @@ TEST_F(Transfer, StopStillDeliversWhatArrived) {
     }
 }
 
-// A port on which nothing listens.
-int closedPort() {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    int length = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length);
-    closesocket(s);
-    return ntohs(addr.sin_port);
-}
-
-TEST_F(Transfer, AnAddressThatCannotBeOpenedReportsOnlyDone) {
-    const std::string urls[] = {
-        "http://127.0.0.1:" + std::to_string(closedPort()) + "/forweb/index.php",
-        "not an address",
-        "",
+TEST_F(Transfer, StopInFileModeKeepsThePreviousPage) {
+    const std::string path = "/forweb/index.php";
+    site_->setFault("endless", path);
+    THIHTTP_Get http;
+    http.URL = base_ + path;
+    Reports reports;
+    PageFile file;
+    file.write("the previous page");
+    reports.watch(http, file);
+    reports.onReport = [&](const Event& e) {
+        if (e.kind == Event::Progress && e.integer > 5000) stop(http);
     };
-    for (const auto& address : urls) {
-        SCOPED_TRACE(address);
-        THIHTTP_Get http;
-        http.URL = address;
-        Reports reports;
-        reports.watch(http);
-        download(http);
-        ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
-        ASSERT_EQ(reports.events.size(), 1u);
-        EXPECT_EQ(reports.events[0].busy, 0);
-        TData busy;
-        http.get(THIHTTP_Get::Get::busy, busy);
-        EXPECT_EQ(busy.integer, 0);
-    }
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    expectWellFormed(reports, Event::Failed);
+    EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Stopped));
+    EXPECT_EQ(file.read(), "the previous page");
+    EXPECT_FALSE(file.partialFileLeft());
 }
 
 TEST_F(Transfer, TheJoinedUrlWinsOverTheSetting) {
@@ -425,8 +621,9 @@ TEST_F(Transfer, DestroyingTheElementEndsARunningTransferPromptly) {
         {"endless body, a report waiting for the GUI thread", "endless", 0, When::WhileAReportWaits},
         {"endless body, from inside a progress chain", "endless", 0, When::InsideAReport},
         {"server that does not answer", "delay", 60000, When::WhileTheServerStalls},
+        {"server that stalls after the headers", "stall", 60000, When::WhileTheServerStalls},
     };
-    const std::string path = "/slow/";
+    const std::string path = "/ver.txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         site_->clearFaults();

@@ -29,8 +29,8 @@ constexpr const char* kUsage = R"(usage: citrelle-quotesite [flags]
   --seed N             seed of the random quote choice (default: random)
   --lifetime SECONDS   exit after that long
   --log FILE           also write the request log to FILE
-  --fault LIST         MODE[=MS]:PATH[,...]; modes delay (needs =MS), drop, error,
-                       nomarkers, empty, huge, endless
+  --fault LIST         MODE[=MS]:PATH[,...]; modes delay (needs =MS), drop,
+                       stall (needs =MS), error, nomarkers, empty, huge, endless
 Control paths: /_control/fault?mode=M&path=P[&ms=N], /_control/clear,
 /_control/log (one line per request: path, bytes sent, quote numbers), /_control/quit.
 )";

@@ -16,9 +16,9 @@ const std::string kScript = "application/x-javascript; charset=windows-1251";
 const std::string kText = "text/plain; charset=windows-1251";
 
 constexpr std::pair<std::string_view, FaultMode> kModeNames[] = {
-    {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop},   {"error", FaultMode::Error},
-    {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty}, {"huge", FaultMode::Huge},
-    {"endless", FaultMode::Endless},
+    {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop}, {"stall", FaultMode::Stall},
+    {"error", FaultMode::Error}, {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty},
+    {"huge", FaultMode::Huge}, {"endless", FaultMode::Endless},
 };
 
 // Filler of an endless answer trickles: a client that reads everything it gets into memory
@@ -41,7 +41,7 @@ std::optional<Fault> makeFault(std::string_view mode, std::optional<std::string_
         const auto v = parseMs(*ms);
         if (!v) return std::nullopt;
         f.ms = *v;
-    } else if (*m == FaultMode::Delay) {
+    } else if (*m == FaultMode::Delay || *m == FaultMode::Stall) {
         return std::nullopt;
     }
     return f;
@@ -183,15 +183,20 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
     if (faulty(FaultMode::Huge)) padTo(answer.body, kHugeSize);
     res.status = answer.status;
 
-    if (faulty(FaultMode::Drop)) {
+    if (faulty(FaultMode::Drop) || faulty(FaultMode::Stall)) {
         auto body = std::make_shared<const std::string>(std::move(answer.body));
-        const std::size_t sent = body->size() / 2;
-        log(req.path, sent, answer.numbers);
-        // The length announced is the whole body; returning false closes the connection.
+        const std::size_t half = body->size() / 2;
+        const bool drop = faulty(FaultMode::Drop);
+        const std::chrono::milliseconds stall(fault->ms);
+        log(req.path, drop ? half : body->size(), answer.numbers);
+        // The length announced is the whole body: the headers and the first half go out at
+        // once. Returning false closes the connection.
         res.set_content_provider(body->size(), answer.contentType,
-                                 [body, sent](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                     sink.write(body->data(), sent);
-                                     return false;
+                                 [this, body, half, drop, stall](std::size_t offset, std::size_t length,
+                                                                 httplib::DataSink& sink) {
+                                     if (drop || offset < half) return sink.write(body->data(), half) && !drop;
+                                     pause(stall);
+                                     return !stopping() && sink.write(body->data() + offset, length);
                                  });
         return;
     }

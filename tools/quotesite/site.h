@@ -25,6 +25,7 @@ namespace citrelle::quotesite {
 enum class FaultMode {
     Delay,      // wait `ms` before answering as usual
     Drop,       // announce the whole body, send half of it, close the connection
+    Stall,      // announce the whole body, send half of it, wait `ms`, send the rest
     Error,      // HTTP 500 with an error page
     NoMarkers,  // a page that holds none of the pieces the program looks for
     Empty,      // an empty body
@@ -39,7 +40,7 @@ struct Fault {
     int ms = 0;
 };
 
-// "delay", "drop", "error", "nomarkers", "empty", "huge", "endless".
+// "delay", "drop", "stall", "error", "nomarkers", "empty", "huge", "endless".
 std::optional<FaultMode> faultModeFromName(std::string_view name);
 
 // "MODE[=MS]:PATH[,MODE[=MS]:PATH...]", e.g. "delay=1500:/abyss/,error:/ver.txt".
