@@ -30,19 +30,20 @@ enum class FaultMode {
     Empty,      // an empty body
     Huge,       // the usual answer padded to kHugeSize bytes
     Endless,    // the usual answer, then filler until the client stops reading
+    Size,       // the usual answer padded to `amount` bytes
 };
 
 inline constexpr std::size_t kHugeSize = 5 * 1024 * 1024;
 
 struct Fault {
     FaultMode mode = FaultMode::Delay;
-    int ms = 0;
+    int amount = 0;  // milliseconds of a delay, bytes of a sized answer
 };
 
-// "delay", "drop", "error", "nomarkers", "empty", "huge", "endless".
+// "delay", "drop", "error", "nomarkers", "empty", "huge", "endless", "size".
 std::optional<FaultMode> faultModeFromName(std::string_view name);
 
-// "MODE[=MS]:PATH[,MODE[=MS]:PATH...]", e.g. "delay=1500:/abyss/,error:/ver.txt".
+// "MODE[=N]:PATH[,MODE[=N]:PATH...]", e.g. "delay=1500:/abyss/,size=3000:/forweb/index.php".
 // Throws std::invalid_argument on a malformed list.
 std::vector<std::pair<std::string, Fault>> parseFaultList(std::string_view list);
 
