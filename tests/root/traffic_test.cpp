@@ -77,6 +77,12 @@ protected:
     Bar& bar() { return *static_cast<Bar*>(root->navigationBar().child()); }
     std::string session() { return bar().sessionTraffic().caption(); }
     std::string total() { return bar().totalTraffic().caption(); }
+    // The kilobytes the bar shows and the bytes the file holds.
+    void expectCounts(const std::string& sessionKb, const std::string& totalKb, const std::string& stored) {
+        EXPECT_EQ(session(), sessionKb + " Кб за сессию");
+        EXPECT_EQ(total(), totalKb + " Кб всего");
+        EXPECT_EQ(storedTotal(), stored);
+    }
 
     void reportPage(MultiElement& loader, TData size) { fire(loader.outputs[Loader::Out::pageSize], size); }
 
@@ -85,11 +91,9 @@ protected:
 
 TEST_F(Traffic, FirstStartWritesAZeroTotal) {
     startRoot();
-    EXPECT_EQ(total(), "0 Кб всего");
-    EXPECT_EQ(session(), "0 Кб за сессию");
+    expectCounts("0", "0", "0");
     const std::string file = readWholeFile(kSettingsFile).value_or("");
     EXPECT_NE(file.find("[program]"), std::string::npos) << file;
-    EXPECT_EQ(storedTotal(), "0");
 }
 
 // Kilobytes are rounded to the nearest, ties to the even one.
@@ -106,9 +110,7 @@ TEST_F(Traffic, KilobytesRoundHalfToEven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         reportPage(root->abyssLoader(), TData::of(c.added));
-        EXPECT_EQ(session(), std::string(c.kilobytes) + " Кб за сессию");
-        EXPECT_EQ(total(), std::string(c.kilobytes) + " Кб всего");
-        EXPECT_EQ(storedTotal(), std::to_string(c.bytes));
+        expectCounts(c.kilobytes, c.kilobytes, std::to_string(c.bytes));
     }
 }
 
@@ -118,15 +120,11 @@ TEST_F(Traffic, PagesOfBothLoadersAddToTheStoredTotalWhichOutlivesTheSession) {
     EXPECT_EQ(total(), "1024 Кб всего");
     reportPage(root->abyssLoader(), TData::of(10240));
     reportPage(root->approvedLoader(), TData::of(10240));
-    EXPECT_EQ(session(), "20 Кб за сессию");
-    EXPECT_EQ(total(), "1044 Кб всего");
-    EXPECT_EQ(storedTotal(), "1069056");
+    expectCounts("20", "1044", "1069056");
 
     // The next run starts a new session on the kept total.
     restartRoot();
-    EXPECT_EQ(session(), "0 Кб за сессию");
-    EXPECT_EQ(total(), "1044 Кб всего");
-    EXPECT_EQ(storedTotal(), "1069056");
+    expectCounts("0", "1044", "1069056");
 }
 
 // A loader that could not open its page reports NULL: nothing is added, but
@@ -138,9 +136,7 @@ TEST_F(Traffic, NullReportAddsNothingAndStillRewritesTheTotal) {
     bar().totalTraffic().setCaption("?");
     removeSettingsFile();
     reportPage(root->approvedLoader(), TData());
-    EXPECT_EQ(session(), "0 Кб за сессию");
-    EXPECT_EQ(total(), "3 Кб всего");
-    EXPECT_EQ(storedTotal(), "3072");
+    expectCounts("0", "3", "3072");
 }
 
 TEST_F(Traffic, TotalsPastTwoGigabytesStayExact) {
@@ -206,9 +202,7 @@ TEST_F(Traffic, RandomAnswerCountsItsWholeBodyOnce) {
     startRoot(base);
     ASSERT_TRUE(test::pumpUntil([&] { return session() != "0 Кб за сессию"; }, 15000));
     test::pumpFor(200);
-    EXPECT_EQ(session(), "3 Кб за сессию");
-    EXPECT_EQ(total(), "3 Кб всего");
-    EXPECT_EQ(storedTotal(), "3000");
+    expectCounts("3", "3", "3000");
     int answers = 0;
     for (const auto& r : site.requestLog()) {
         if (r.path != "/forweb/index.php") continue;
