@@ -117,7 +117,8 @@ TData TData::front() const {
     return d;
 }
 
-std::int32_t parseLeadingInteger(std::string_view s) {
+std::int64_t parseLeadingInteger64(std::string_view s) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     std::size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -125,11 +126,18 @@ std::int32_t parseLeadingInteger(std::string_view s) {
         ++i;
     }
     std::int64_t value = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        value = value * 10 + (s[i] - '0');
-        if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) break;
+    bool saturated = false;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && !saturated; ++i) {
+        const int digit = s[i] - '0';
+        saturated = value > (kMax - digit) / 10;
+        value = saturated ? kMax : value * 10 + digit;
     }
-    if (negative) value = -value;
+    if (!negative) return value;
+    return saturated ? std::numeric_limits<std::int64_t>::min() : -value;
+}
+
+std::int32_t parseLeadingInteger(std::string_view s) {
+    const std::int64_t value = parseLeadingInteger64(s);
     if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
@@ -177,6 +185,13 @@ std::string realToText(double v) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", v);
     return buffer;
+}
+
+std::string decimalText(double v) {
+    // Whole numbers up to 2^63 print exactly; past 2^53 the real itself is no longer exact.
+    if (std::nearbyint(v) == v && std::fabs(v) < 9223372036854775808.0)
+        return std::to_string(static_cast<std::int64_t>(v));
+    return realToText(v);
 }
 
 std::string toText(const TData& d) {

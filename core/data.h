@@ -140,12 +140,18 @@ std::string toText(const TData& d);
 std::int32_t toInteger(const TData& d);
 double toReal(const TData& d);
 
-// The text-to-number parses used by the conversions.
+// The text-to-number parses used by the conversions. The leading integer is an
+// optional sign and the decimal digits up to the first other character (none:
+// 0), saturating at the 32-bit or the 64-bit range.
 std::int32_t parseLeadingInteger(std::string_view s);
+std::int64_t parseLeadingInteger64(std::string_view s);
 double parseReal(std::string_view s);
 // Rounds to the nearest integer, ties to the even one, saturating at the int32 range.
 std::int32_t roundHalfEven(double v);
 std::string realToText(double v);
+// A real as a file keeps a count: a whole number as its plain decimal digits
+// (4294968320, never 4.29496832e+09), any other value as realToText does.
+std::string decimalText(double v);
 
 // The truth rule: false only for the integer 0.
 bool isTrue(const TData& d);

@@ -28,7 +28,7 @@ const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
 }  // namespace
 
 RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const ProgramSettings& settings) {
+                              const Traffic& traffic, const ProgramSettings& settings) {
     MultiElement& bar = windows.navigationBar;
 
     // The fetch: the transfer starts only when it is idle.
@@ -64,9 +64,11 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         hubs.number,
         {lastNumber, THIMemory::In::store},
     }));
-    // Output 0 is the traffic count's, still to come.
+    // The answer's size is the last progress of its transfer.
+    auto& answerSize = wire.make<THIMemory>();
+    link(transfer.progress, answerSize, THIMemory::In::store);
     link(transfer.content, wire.fanOut({
-        Port::none(),
+        wire.sendValueOf({answerSize, THIMemory::Get::value}, {traffic.report, Traffic::In::randomAnswer}),
         toText,
         numberSearch,
     }));

@@ -12,10 +12,11 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const QuoteViewHubs hubs = makeQuoteViewHubs(wire, windows);
     joinQuoteFont(wire, windows);
     const Tray tray = makeTray(wire, windows);
-    const RandomSource random = makeRandomSource(wire, windows, hubs, settings);
+    const Traffic traffic = makeTraffic(wire, windows);
+    const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs);
-    makeStartUp(wire, windows, tray, random);
+    makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;
     quoteView_ = &windows.quoteView;

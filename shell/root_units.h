@@ -13,6 +13,7 @@ class THIMemo;
 class THIMemory;
 class THINET;
 class THIHTTP_Get;
+class THIini;
 class THIPopupMenu;
 class THIRichEdit;
 class THIStrList;
@@ -58,8 +59,22 @@ struct Tray {
 };
 Tray makeTray(Wiring& wire, const RootWindows& windows);
 
+// traffic.cpp: the traffic count. `report` takes a number of bytes on the
+// input of its source; `storedTotal` reads the total of earlier sessions from
+// the settings file named by its `file` input (start step S3) and writes
+// the new total after every report.
+struct Traffic {
+    struct In {
+        enum : std::uint16_t { randomAnswer = 0, abyssPage = 1, approvedPage = 2 };
+    };
+    THIHub& report;
+    THIini& storedTotal;
+};
+Traffic makeTraffic(Wiring& wire, const RootWindows& windows);
+
 // random_source.cpp: the random fetch, the handling of its answer, the
 // connectivity check, and the last random number restored after the favourites.
+// Each answer's size goes to the traffic count.
 struct RandomSource {
     THIHTTP_Get& transfer;
     THIHub& fetch;
@@ -68,7 +83,7 @@ struct RandomSource {
     THINET& connectivity;
 };
 RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const ProgramSettings& settings);
+                              const Traffic& traffic, const ProgramSettings& settings);
 
 // source_switching.cpp: the source memory, the next and previous dispatchers,
 // the source tabs and the titles they send to the header panel. Returns the
@@ -80,6 +95,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
 void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs);
 
 // startup.cpp: the settings path and the start sequence S1 to S9.
-void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const RandomSource& random);
+void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,
+                 const RandomSource& random);
 
 }  // namespace citrelle

@@ -4,6 +4,7 @@
 #include "core/kinds/format_str.h"
 #include "core/kinds/memory.h"
 #include "core/win/dir.h"
+#include "core/win/ini.h"
 #include "core/win/main_form.h"
 #include "core/win/net.h"
 #include "panels/header_panel.h"
@@ -13,7 +14,8 @@
 
 namespace citrelle {
 
-void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const RandomSource& random) {
+void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,
+                 const RandomSource& random) {
     MultiElement& toolbar = windows.mainToolbar;
 
     // The settings file beside the program.
@@ -23,11 +25,12 @@ void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, con
     link(settingsPathMask.values[0], folder, THIDir::Get::path);
     auto& settingsPath = wire.make<THIMemory>();
     link(settingsPathMask.result, settingsPath, THIMemory::In::store);
+    link(traffic.storedTotal.file, settingsPath, THIMemory::Get::value);
 
     auto& startSequence = wire.fanOut({
         settingsPathMask,                                                 // S1 settings path
         {windows.headerPanel, TClassChildPanelEx_DBA3C8::In::readFontSize},  // S2 font size
-        Port::none(),                                                     // S3 traffic total, still to come
+        {traffic.storedTotal, THIini::In::read},                          // S3 traffic total
         tray.show,                                                        // S4 tray icon, window shown
         random.fetch,                                                     // S5 first random quote
         {toolbar, MainToolbarPorts::In::started},                         // S6

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "core/text_rules.h"
+#include "core/win/fault_log.h"
 #include "core/win/file_io.h"
 #include "core/win/handles.h"
 
@@ -30,24 +33,28 @@ std::string THIini::resolveFileName(const std::string& name) {
 
 void THIini::work(std::uint16_t port, TData& d) {
     if (port != In::read && port != In::write) return;
-    std::wstring fileName = wide(resolveFileName(readText(d, file, settings_.FileName)));
-    std::wstring sectionName = wide(readText(d, section, settings_.Section));
+    const std::string fileName = resolveFileName(readText(d, file, settings_.FileName));
+    const std::wstring wideFile = wide(fileName);
+    const std::wstring sectionName = wide(readText(d, section, settings_.Section));
+    const bool real = settings_.Type == IniValueType::Real;
     if (port == In::read) {
-        std::wstring keyName = wide(readText(d, key, settings_.Key));
-        // The system's own reading: leading digits count ("12abc" is 12), missing is 0.
+        const std::wstring keyName = wide(readText(d, key, settings_.Key));
         // Without a file name the system would read its own win.ini.
-        std::int32_t v = fileName.empty() ? 0
-                                          : static_cast<std::int32_t>(GetPrivateProfileIntW(
-                                                sectionName.c_str(), keyName.c_str(), 0, fileName.c_str()));
-        fireInt(result, v);
+        wchar_t text[64] = {};
+        if (!wideFile.empty())
+            GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", text, std::size(text), wideFile.c_str());
+        // The profile functions' reading: leading digits count ("12abc" is 12), none is 0.
+        const std::string stored = narrow(text);
+        d = real ? TData::ofReal(static_cast<double>(parseLeadingInteger64(stored))) : TData::of(parseLeadingInteger(stored));
+        forward(result, d);
         return;
     }
-    std::int32_t number = readInteger(d, value, 0);
-    std::wstring keyName = wide(readText(d, key, settings_.Key));
+    const std::string number = real ? decimalText(readReal(d, value, 0.0)) : std::to_string(readInteger(d, value, 0));
+    const std::string keyName = readText(d, key, settings_.Key);
     // Without a name the system would write into its own win.ini, or delete a whole section.
-    if (fileName.empty() || sectionName.empty() || keyName.empty()) return;
-    WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), std::to_wstring(number).c_str(),
-                               fileName.c_str());
+    if (wideFile.empty() || sectionName.empty() || keyName.empty()) return;
+    if (!WritePrivateProfileStringW(sectionName.c_str(), wide(keyName).c_str(), wide(number).c_str(), wideFile.c_str()))
+        logLastError(portPlace("work input", *this, In::write), "writing " + keyName + "=" + number + " to " + fileName);
 }
 
 }  // namespace citrelle

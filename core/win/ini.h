@@ -7,10 +7,16 @@
 
 namespace citrelle {
 
+// What the value is: a 32-bit Integer, or a Real for counts past that range
+// (exact to 2^53), read with the same leading-digits rule and written as plain
+// decimal text.
+enum class IniValueType : int { Integer = 0, Real = 1 };
+
 struct IniSettings {
     std::string FileName;  // "%windir%", "%tmpdir%", "%sysdir%" expand; no folder: the program folder
     std::string Section;
     std::string Key;
+    IniValueType Type = IniValueType::Integer;
 };
 
 class THIini : public Element {
@@ -21,12 +27,15 @@ public:
 
     explicit THIini(const IniSettings& settings = {}) : settings_(settings) {}
 
-    Output result;  // Integer, after `read`
+    Output result;  // after `read`: Integer or Real, as `Type` says
     DataInput file;
     DataInput section;
     DataInput value;
     DataInput key;
 
+    // read: the key's value, 0 when the file, section or key is missing or the
+    // text does not start with a number. write: the value as decimal text; a
+    // write the system refuses goes to the fault log.
     void work(std::uint16_t port, TData& d) override;
 
     // The file a name stands for, after the macros and the program folder.

@@ -1,6 +1,7 @@
 // Conversions between value kinds beyond the basic table of the engine tests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "core/data.h"
@@ -24,6 +25,48 @@ TEST(ConversionEdges, TextToInteger) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(toInteger(TData::of(c.text)), c.integer);
+    }
+}
+
+// Counts past the 32-bit range (a traffic total in bytes) keep every digit.
+TEST(ConversionEdges, TextToInteger64) {
+    struct Case {
+        const char* text;
+        std::int64_t integer;
+    };
+    const Case cases[] = {
+        {"4294968320", 4294968320},   {"-5", -5},   {"abc", 0},   {"12abc", 12},   {"", 0},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"-99999999999999999999", std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseLeadingInteger64(c.text), c.integer);
+    }
+}
+
+TEST(ConversionEdges, WholeRealsAsPlainDecimalText) {
+    struct Case {
+        double real;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {4294968320.0, "4294968320"},
+        {9007199254740992.0, "9007199254740992"},  // 2^53: "%g" would write 9.00719925474099e+15
+        {-1024.0, "-1024"},
+        {2.5, "2.5"},
+        {1e19, "1e+19"},  // past the 64-bit range: no digits to give exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decimalText(c.real), c.text);
+        // What is written reads back as the same count.
+        if (std::fabs(c.real) < 9e18 && std::floor(c.real) == c.real) {
+            EXPECT_EQ(parseLeadingInteger64(decimalText(c.real)), static_cast<std::int64_t>(c.real));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/win/ini.h"
 #include "core/win/win_tools.h"
 #include "tests/support/elements.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win/window_fixtures.h"
@@ -58,6 +59,45 @@ TEST_F(IniTest, ReadFollowsTheSystemParse) {
     }
     DeleteFileW(wide(file).c_str());
     EXPECT_EQ(readValue(ini), 0);  // missing file
+}
+
+// A real value keeps counts past the 32-bit range, in the file as plain digits.
+TEST_F(IniTest, RealValuesKeepLargeCountsAsDecimalText) {
+    THIini ini(IniSettings{.FileName = file, .Section = "program", .Key = "traffik_all", .Type = IniValueType::Real});
+    TData v = TData::ofReal(4294968320.0);
+    ini.work(THIini::In::write, v);
+    EXPECT_NE(readWholeFile(file).value_or("").find("traffik_all=4294968320\r\n"), std::string::npos);
+
+    struct Case {
+        std::string content;
+        double value;
+    };
+    const Case cases[] = {
+        {"[program]\r\ntraffik_all=4294968320\r\n", 4294968320.0},
+        {"[program]\r\ntraffik_all=-5\r\n", -5.0},
+        {"[program]\r\ntraffik_all=12abc\r\n", 12.0},
+        {"[program]\r\ntraffik_all=abc\r\n", 0.0},
+        {"[program]\r\n", 0.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeWholeFile(file, c.content));
+        test::Recorder out;
+        link(ini.result, out);
+        TData d;
+        ini.work(THIini::In::read, d);
+        ASSERT_EQ(out.seen.size(), 1u) << c.content;
+        EXPECT_EQ(out.seen[0].second.type, DataType::Real) << c.content;
+        EXPECT_EQ(out.seen[0].second.real, c.value) << c.content;
+    }
+}
+
+TEST_F(IniTest, RefusedWriteGoesToTheFaultLog) {
+    test::LogCapture log;
+    // The folder itself cannot be written as a file.
+    THIini ini(IniSettings{.FileName = folder.name1251(), .Section = "program", .Key = "traffik_all"});
+    TData v = TData::of(7);
+    ini.work(THIini::In::write, v);
+    EXPECT_EQ(log.count({"THIini", "traffik_all=7", folder.leaf()}), 1u);
 }
 
 TEST_F(IniTest, DataInputsReadInOrderFileSectionValueKey) {

@@ -538,7 +538,7 @@ TEST_F(QuoteSiteTest, StalledAnswerSendsItsFirstHalfThenWaitsBeforeTheRest) {
     const std::string whole = client.Get("/ver.txt")->body;
     ASSERT_EQ(setFault(client, "stall", "/ver.txt"), 400);  // a stall needs its length
     auto set = client.Get("/_control/fault",
-                          httplib::Params{{"mode", "stall"}, {"path", "/ver.txt"}, {"ms", "600"}}, httplib::Headers{});
+                          httplib::Params{{"mode", "stall"}, {"path", "/ver.txt"}, {"n", "600"}}, httplib::Headers{});
     ASSERT_EQ(set->status, 200);
 
     const auto started = std::chrono::steady_clock::now();
@@ -569,6 +569,26 @@ TEST_F(QuoteSiteTest, HugePageIsFiveMegabytesAndStillHoldsItsQuotes) {
     EXPECT_EQ(requestLog(site).back().bytes, res->body.size());
 }
 
+// The traffic count is checked against answers of a size the test chooses.
+TEST_F(QuoteSiteTest, SizedAnswerHasExactlyTheBytesAskedForAndStillHoldsItsQuote) {
+    SiteProcess site(flags({"--fault", "size=3000:/forweb/index.php"}));
+    auto client = site.client();
+    auto res = client.Get("/forweb/index.php");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.size(), 3000u);
+    EXPECT_EQ(blockFind(res->body, kTextStart, kTextEnd).size(), 1u);
+    EXPECT_EQ(requestLog(site).back().bytes, 3000u);
+
+    // Set through the control path, on a page.
+    ASSERT_EQ(client.Get("/_control/fault", httplib::Params{{"mode", "size"}, {"path", "/abyss/"}, {"n", "10240"}},
+                         httplib::Headers{})->status,
+              200);
+    res = client.Get("/abyss/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.size(), 10240u);
+    EXPECT_EQ(cutAbyss(res->body).numbers, (std::vector<std::string>{"11", "10", "9"}));
+}
+
 TEST_F(QuoteSiteTest, EndlessAnswerRunsUntilTheClientStopsReading) {
     SiteProcess site(flags({"--fault", "endless:/forweb/index.php"}));
     auto client = site.client();
@@ -596,7 +616,8 @@ TEST_F(QuoteSiteTest, MalformedFaultRequestsAreRefused) {
     SiteProcess site(flags());
     auto client = site.client();
     for (const httplib::Params& p : {httplib::Params{{"mode", "delay"}, {"path", "/"}},
-                                     httplib::Params{{"mode", "delay"}, {"path", "/"}, {"ms", "soon"}},
+                                     httplib::Params{{"mode", "delay"}, {"path", "/"}, {"n", "soon"}},
+                                     httplib::Params{{"mode", "size"}, {"path", "/"}},
                                      httplib::Params{{"mode", "slow"}, {"path", "/"}},
                                      httplib::Params{{"mode", "error"}}}) {
         auto res = client.Get("/_control/fault", p, httplib::Headers{});
@@ -664,6 +685,7 @@ TEST_F(QuoteSiteTest, RefusesBadFlagsAndBadQuotesFiles) {
         {"--per-page", "0"},
         {"--fault", "delay:/"},
         {"--fault", "stall:/"},
+        {"--fault", "size:/"},
         {"--fault", "error"},
         {"--fault", "boom:/"},
         {"--colour", "blue"},

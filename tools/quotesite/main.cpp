@@ -29,9 +29,11 @@ constexpr const char* kUsage = R"(usage: citrelle-quotesite [flags]
   --seed N             seed of the random quote choice (default: random)
   --lifetime SECONDS   exit after that long
   --log FILE           also write the request log to FILE
-  --fault LIST         MODE[=MS]:PATH[,...]; modes delay (needs =MS), drop,
-                       stall (needs =MS), error, nomarkers, empty, huge, endless
-Control paths: /_control/fault?mode=M&path=P[&ms=N], /_control/clear,
+  --fault LIST         MODE[=N]:PATH[,...]; modes delay (needs =N milliseconds),
+                       drop, stall (needs =N milliseconds), error, nomarkers,
+                       empty, huge, endless, size (needs =N bytes: the answer
+                       padded to that size)
+Control paths: /_control/fault?mode=M&path=P[&n=N], /_control/clear,
 /_control/log (one line per request: path, bytes sent, quote numbers), /_control/quit.
 )";
 

@@ -18,30 +18,31 @@ const std::string kText = "text/plain; charset=windows-1251";
 constexpr std::pair<std::string_view, FaultMode> kModeNames[] = {
     {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop}, {"stall", FaultMode::Stall},
     {"error", FaultMode::Error}, {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty},
-    {"huge", FaultMode::Huge}, {"endless", FaultMode::Endless},
+    {"huge", FaultMode::Huge}, {"endless", FaultMode::Endless}, {"size", FaultMode::Size},
 };
 
 // Filler of an endless answer trickles: a client that reads everything it gets into memory
 // (as the program does) must not be flooded before it decides to stop.
 constexpr std::chrono::milliseconds kEndlessInterval{10};
 
-std::optional<int> parseMs(std::string_view text) {
+std::optional<int> parseAmount(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
     return value;
 }
 
-// A delay without its length is a mistake of the caller, not a zero wait.
-std::optional<Fault> makeFault(std::string_view mode, std::optional<std::string_view> ms) {
+// A delay without its length, or a size without its bytes, is a mistake of the
+// caller, not a zero.
+std::optional<Fault> makeFault(std::string_view mode, std::optional<std::string_view> amount) {
     const auto m = faultModeFromName(mode);
     if (!m) return std::nullopt;
     Fault f{*m, 0};
-    if (ms) {
-        const auto v = parseMs(*ms);
+    if (amount) {
+        const auto v = parseAmount(*amount);
         if (!v) return std::nullopt;
-        f.ms = *v;
-    } else if (*m == FaultMode::Delay || *m == FaultMode::Stall) {
+        f.amount = *v;
+    } else if (*m == FaultMode::Delay || *m == FaultMode::Stall || *m == FaultMode::Size) {
         return std::nullopt;
     }
     return f;
@@ -72,15 +73,15 @@ std::vector<std::pair<std::string, Fault>> parseFaultList(std::string_view list)
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos || colon + 1 == item.size())
-            throw std::invalid_argument("fault \"" + std::string(item) + "\" is not MODE[=MS]:PATH");
+            throw std::invalid_argument("fault \"" + std::string(item) + "\" is not MODE[=N]:PATH");
         std::string_view mode = item.substr(0, colon);
-        std::optional<std::string_view> ms;
+        std::optional<std::string_view> amount;
         if (const std::size_t eq = mode.find('='); eq != std::string_view::npos) {
-            ms = mode.substr(eq + 1);
+            amount = mode.substr(eq + 1);
             mode = mode.substr(0, eq);
         }
-        const auto fault = makeFault(mode, ms);
-        if (!fault) throw std::invalid_argument("fault \"" + std::string(item) + "\": unknown mode or bad delay");
+        const auto fault = makeFault(mode, amount);
+        if (!fault) throw std::invalid_argument("fault \"" + std::string(item) + "\": unknown mode or bad number");
         out.emplace_back(std::string(item.substr(colon + 1)), *fault);
     }
     return out;
@@ -134,11 +135,11 @@ void Site::route() {
     server_.Get("/_control/fault", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string path = req.get_param_value("path");
         const auto fault = makeFault(req.get_param_value("mode"),
-                                     req.has_param("ms") ? std::optional<std::string_view>(req.get_param_value("ms"))
-                                                         : std::nullopt);
+                                     req.has_param("n") ? std::optional<std::string_view>(req.get_param_value("n"))
+                                                        : std::nullopt);
         if (path.empty() || !fault) {
             res.status = 400;
-            res.set_content("expected mode=MODE&path=PATH[&ms=MS]\n", kText);
+            res.set_content("expected mode=MODE&path=PATH[&n=N]\n", kText);
             return;
         }
         std::lock_guard lock(mutex_);
@@ -169,7 +170,7 @@ void Site::route() {
 void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Site::*make)(const httplib::Request&)) {
     const std::optional<Fault> fault = faultFor(req.path);
     const auto faulty = [&fault](FaultMode mode) { return fault && fault->mode == mode; };
-    if (faulty(FaultMode::Delay)) pause(std::chrono::milliseconds(fault->ms));
+    if (faulty(FaultMode::Delay)) pause(std::chrono::milliseconds(fault->amount));
 
     Answer answer;
     if (faulty(FaultMode::Error))
@@ -181,13 +182,14 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
     else
         answer = (this->*make)(req);
     if (faulty(FaultMode::Huge)) padTo(answer.body, kHugeSize);
+    if (faulty(FaultMode::Size)) padTo(answer.body, static_cast<std::size_t>(fault->amount));
     res.status = answer.status;
 
     if (faulty(FaultMode::Drop) || faulty(FaultMode::Stall)) {
         auto body = std::make_shared<const std::string>(std::move(answer.body));
         const std::size_t half = body->size() / 2;
         const bool drop = faulty(FaultMode::Drop);
-        const std::chrono::milliseconds stall(fault->ms);
+        const std::chrono::milliseconds stall(fault->amount);
         log(req.path, drop ? half : body->size(), answer.numbers);
         // The length announced is the whole body: the headers and the first half go out at
         // once. Returning false closes the connection.

@@ -23,27 +23,28 @@
 namespace citrelle::quotesite {
 
 enum class FaultMode {
-    Delay,      // wait `ms` before answering as usual
+    Delay,      // wait `amount` milliseconds before answering as usual
     Drop,       // announce the whole body, send half of it, close the connection
-    Stall,      // announce the whole body, send half of it, wait `ms`, send the rest
+    Stall,      // announce the whole body, send half of it, wait `amount` milliseconds, send the rest
     Error,      // HTTP 500 with an error page
     NoMarkers,  // a page that holds none of the pieces the program looks for
     Empty,      // an empty body
     Huge,       // the usual answer padded to kHugeSize bytes
     Endless,    // the usual answer, then filler until the client stops reading
+    Size,       // the usual answer padded to `amount` bytes
 };
 
 inline constexpr std::size_t kHugeSize = 5 * 1024 * 1024;
 
 struct Fault {
     FaultMode mode = FaultMode::Delay;
-    int ms = 0;
+    int amount = 0;  // milliseconds of a delay, bytes of a sized answer
 };
 
-// "delay", "drop", "stall", "error", "nomarkers", "empty", "huge", "endless".
+// "delay", "drop", "stall", "error", "nomarkers", "empty", "huge", "endless", "size".
 std::optional<FaultMode> faultModeFromName(std::string_view name);
 
-// "MODE[=MS]:PATH[,MODE[=MS]:PATH...]", e.g. "delay=1500:/abyss/,error:/ver.txt".
+// "MODE[=N]:PATH[,MODE[=N]:PATH...]", e.g. "delay=1500:/abyss/,size=3000:/forweb/index.php".
 // Throws std::invalid_argument on a malformed list.
 std::vector<std::pair<std::string, Fault>> parseFaultList(std::string_view list);
 

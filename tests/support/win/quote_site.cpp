@@ -201,9 +201,9 @@ std::string QuoteSite::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-void QuoteSite::setFault(const std::string& mode, const std::string& path, int ms) {
+void QuoteSite::setFault(const std::string& mode, const std::string& path, int amount) {
     control("/_control/fault?mode=" + percentEncoded(mode) + "&path=" + percentEncoded(path) +
-            "&ms=" + std::to_string(ms));
+            "&n=" + std::to_string(amount));
 }
 
 void QuoteSite::clearFaults() {

@@ -35,8 +35,9 @@ public:
     std::string baseUrl() const;
     int port() const { return port_; }
 
-    // mode: delay (needs ms), drop, error, nomarkers, empty, huge, endless; path as requested, e.g. "/abyss/".
-    void setFault(const std::string& mode, const std::string& path, int ms = 0);
+    // mode: delay and stall (amount: milliseconds), drop, error, nomarkers, empty, huge, endless, size
+    // (amount: bytes of the answer); path as requested, e.g. "/abyss/".
+    void setFault(const std::string& mode, const std::string& path, int amount = 0);
     void clearFaults();
     std::vector<LoggedRequest> requestLog();
 
