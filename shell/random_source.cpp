@@ -52,7 +52,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     MultiElement& bar = windows.navigationBar;
 
     // Set while the view must not tell why the running transfer gave no quote:
-    // the user stopped it, or the offline message already says why.
+    // the user stopped it, or the offline message already says why. Every
+    // fetch clears it: a press asks for the answer, be it a failure.
     auto& quiet = wire.make<THIMemory>();
     quiet.Initial = TData::of(0);
     const Port silence = wire.sendInt(1, {quiet, THIMemory::In::store});
@@ -67,10 +68,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         wire.sendInt(1, {bar, Bar::In::shown}),
         wire.sendText(kLoadingMessage, hubs.quoteText),
         wire.sendInt(0, {bar, Bar::In::previousEnabled}),
-        wire.whenZero({transfer, THIHTTP_Get::Get::busy}, wire.fanOut({
-            {quiet, THIMemory::In::reset},
-            {transfer, THIHTTP_Get::In::download},
-        })),
+        {quiet, THIMemory::In::reset},
+        wire.whenZero({transfer, THIHTTP_Get::Get::busy}, {transfer, THIHTTP_Get::In::download}),
         {windows.quoteView, THIMemo::In::raise},
     });
     auto& stop = wire.fanOut({silence, {transfer, THIHTTP_Get::In::stop}});

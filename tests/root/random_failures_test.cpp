@@ -100,7 +100,10 @@ protected:
         engine().reset();
         settings.idleTimeoutMs = kIdleMs;
     }
-    void TearDown() override { stopRoot(); }
+    void TearDown() override {
+        root.reset();
+        engine().reset();
+    }
 
     void startRoot(const SiteOnClosedPort& on) {
         settings.siteUrl = on.baseUrl();
@@ -108,10 +111,6 @@ protected:
         settings.updateUrl = on.baseUrl() + "/ver.txt";
         root = std::make_unique<TClassMainForm_D67FF0>(settings);
         engine().start();
-    }
-    void stopRoot() {
-        root.reset();
-        engine().reset();
     }
 
     std::string shown() { return root->quoteView().windowText(); }
@@ -150,6 +149,7 @@ TEST_F(RandomFailures, EachFaultIsToldAndTheNextPressFetchesAgain) {
         int ms;
         std::string shown;
     };
+    // The site starts only when the first row heals it.
     const Case cases[] = {
         {nullptr, 0, failureText(Failure::Unreachable)},
         {"delay", kSilentMs, failureText(Failure::TimedOut)},  // not a byte for a while
@@ -210,6 +210,23 @@ TEST_F(RandomFailures, AStopTheUserAskedForIsNotTold) {
         test::pumpFor(200);
         EXPECT_FALSE(isFailureText(shown())) << shown();
     }
+}
+
+// Back to the random quotes while the stopped transfer still runs: its end is
+// the answer to this press, and a failure is told.
+TEST_F(RandomFailures, AFailureAfterAStopIsToldWhenTheRandomQuoteIsAskedForAgain) {
+    SiteOnClosedPort on(quotes);
+    on.start();
+    on.site.setFault("delay", "/forweb/index.php", kSilentMs);
+    startRoot(on);
+    test::pumpFor(300);
+    fireToolbar(MainToolbarPorts::Out::abyssTab);
+    fireToolbar(MainToolbarPorts::Out::randomTab);
+    ASSERT_TRUE(busy());
+    EXPECT_TRUE(pumpUntil([&] { return endedShowing(failureText(Failure::TimedOut)); }, 10000)) << shown();
+    ASSERT_TRUE(pumpUntil([&] { return on.scriptRequests() > 0; }, 10000));
+    test::pumpFor(200);
+    EXPECT_EQ(on.scriptRequests(), 1);
 }
 
 TEST_F(RandomFailures, TheOfflineMessageStaysOverTheStartUpFailureButNotTheNext) {
