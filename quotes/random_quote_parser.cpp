@@ -19,6 +19,9 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0)
     auto& textSearch = make<THIBlockFind>();
     textSearch.StartMarker = "<' + '/span><' + 'br>";
     textSearch.EndMarker = "<' + 'br><' + 'br><' + 'small>";
+    // Whether the text search of this answer found a quote.
+    auto& quoteFound = make<THIMemory>();
+    quoteFound.Initial = TData::of(0);
     auto& decoder = make<MultiElement>(hostFor<TClassMultiElement_D698FC>);
     decoder.create<TClassMultiElement_D698FC>();
     auto& openPage = make<THIWinExec>();
@@ -27,11 +30,15 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0)
 
     link(answer.source, ports(), Read::answer);
     // The link first, then the text, whatever the link search found.
-    link(ports().outputs[In::parse], wire.fanOut({linkSearch, textSearch}));
+    link(ports().outputs[In::parse], wire.fanOut({linkSearch, {quoteFound, THIMemory::In::reset}, textSearch}));
     link(linkSearch.text, answer);
     link(linkSearch.found, pageAddress, THIMemory::In::store);
     link(textSearch.text, answer);
-    link(textSearch.found, decoder, TClassMultiElement_D698FC::In::text);
+    link(textSearch.found, wire.fanOut({
+        wire.sendInt(1, {quoteFound, THIMemory::In::store}),
+        {decoder, TClassMultiElement_D698FC::In::text},
+    }));
+    link(textSearch.finished, wire.whenZero({quoteFound, THIMemory::Get::value}, {ports(), Out::noQuote}));
     link(decoder.outputs[TClassMultiElement_D698FC::Out::decoded], ports(), Out::quoteText);
     link(ports().outputs[In::openQuotePage], openPage, THIWinExec::In::open);
     link(openPage.file, pageAddress, THIMemory::Get::value);

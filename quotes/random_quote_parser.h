@@ -7,14 +7,15 @@
 namespace citrelle {
 
 // `parse`: parse the answer read through `answer`; each decoded quote text
-// leaves by `quoteText`. `openQuotePage`: open the last quote page address found.
+// leaves by `quoteText`, or `noQuote` (NULL) fires once when the answer holds
+// none. `openQuotePage`: open the last quote page address found.
 class TClassMultiElement_D6B1E0 : public Container {
 public:
     struct In {
         enum : std::uint16_t { parse = 0, openQuotePage = 1, count = 2 };
     };
     struct Out {
-        enum : std::uint16_t { quoteText = 0, count = 1 };
+        enum : std::uint16_t { quoteText = 0, noQuote = 1, count = 2 };
     };
     // What the parser reads from its parent.
     struct Read {

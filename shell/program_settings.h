@@ -2,6 +2,7 @@
 // beside the executable, with compiled-in defaults (the local quote site).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace citrelle {
@@ -11,6 +12,11 @@ struct ProgramSettings {
     std::string homeUrl = "http://127.0.0.1:8314/";
     std::string updateUrl = "http://127.0.0.1:8314/ver.txt";
     std::string probeHost = "localhost";              // resolved to tell whether the network is there
+    // The random transfer's limits, not in settings.ini (tests lower them): how
+    // long it waits for the site to send anything, and the largest answer it
+    // takes (a random quote is one short script).
+    int idleTimeoutMs = 20000;
+    std::uint64_t maxAnswerBytes = 1024 * 1024;
 };
 
 // Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the

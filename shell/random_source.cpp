@@ -1,9 +1,15 @@
 // The random source: the fetch of a random quote, the handling of its answer
-// (parse, show, publish the number), the connectivity check, and the last
-// random number restored after the favourites.
+// (parse, show, publish the number), what the view says when no quote comes,
+// the connectivity check, and the last random number restored after the favourites.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 #include "core/kinds/block_find.h"
 #include "core/kinds/convertor.h"
 #include "core/kinds/get_data.h"
+#include "core/kinds/index_to_chanel.h"
 #include "core/kinds/memory.h"
 #include "core/kinds/str_list.h"
 #include "core/win/http_get.h"
@@ -12,6 +18,7 @@
 #include "core/win/timer.h"
 #include "favourites/favourites_store_ports.h"
 #include "panels/navigation_bar.h"
+#include "quotes/fetch_failure_texts.h"
 #include "quotes/random_quote_parser.h"
 #include "shell/root_units.h"
 
@@ -21,9 +28,22 @@ namespace {
 
 using Bar = TClassChildPanel_DBF628;
 using Parser = TClassMultiElement_D6B1E0;
+using Failure = THIHTTP_Get::Failure;
 
 const char* const kLoadingMessage = "Загрузка цитаты, подождите.......";
 const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
+
+constexpr bool hasText(Failure reason) {
+    for (const FetchFailureText& t : kFetchFailureTexts)
+        if (t.reason == static_cast<std::int32_t>(reason)) return true;
+    return false;
+}
+// Every reason the transfer can give has its text, except a stop the user asked for.
+static_assert(hasText(Failure::Unreachable) && hasText(Failure::SiteError) && hasText(Failure::TooLarge) &&
+              hasText(Failure::TimedOut) && hasText(Failure::Dropped) && hasText(Failure::NotSaved));
+static_assert(!hasText(Failure::Stopped));
+static_assert(std::size(kFetchFailureTexts) == static_cast<std::size_t>(Failure::Stopped) - 1);
+constexpr int kReasons = static_cast<int>(Failure::Stopped) + 1;
 
 }  // namespace
 
@@ -31,16 +51,28 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
                               const Traffic& traffic, const ProgramSettings& settings) {
     MultiElement& bar = windows.navigationBar;
 
+    // Set while the view must not tell why the running transfer gave no quote:
+    // the user stopped it, or the offline message already says why. Every
+    // fetch clears it: a press asks for the answer, be it a failure.
+    auto& quiet = wire.make<THIMemory>();
+    quiet.Initial = TData::of(0);
+    const Port silence = wire.sendInt(1, {quiet, THIMemory::In::store});
+    const Port quietValue{quiet, THIMemory::Get::value};
+
     // The fetch: the transfer starts only when it is idle.
     auto& transfer = wire.make<THIHTTP_Get>();
     transfer.URL = settings.siteUrl + "/forweb/index.php";
+    transfer.IdleTimeout = settings.idleTimeoutMs;
+    transfer.MaxSize = settings.maxAnswerBytes;
     auto& fetch = wire.fanOut({
         wire.sendInt(1, {bar, Bar::In::shown}),
         wire.sendText(kLoadingMessage, hubs.quoteText),
         wire.sendInt(0, {bar, Bar::In::previousEnabled}),
+        {quiet, THIMemory::In::reset},
         wire.whenZero({transfer, THIHTTP_Get::Get::busy}, {transfer, THIHTTP_Get::In::download}),
         {windows.quoteView, THIMemo::In::raise},
     });
+    auto& stop = wire.fanOut({silence, {transfer, THIHTTP_Get::In::stop}});
 
     // The answer becomes the response list, whose change runs the parser;
     // then the quote number is cut out.
@@ -54,6 +86,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(responses.changed, parser, Parser::In::parse);
     link(parser.dataInputs[Parser::Read::answer], responseText);
     link(parser.outputs[Parser::Out::quoteText], hubs.quoteText);
+    link(parser.outputs[Parser::Out::noQuote],
+         wire.whenZero(quietValue, wire.sendText(std::string(kNoQuoteInAnswerText), hubs.quoteText)));
     link(bar.outputs[Bar::Out::openQuotePage], parser, Parser::In::openQuotePage);
     auto& numberSearch = wire.make<THIBlockFind>();
     numberSearch.StartMarker = "\"" + settings.siteUrl + "/quote/";
@@ -73,11 +107,17 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         numberSearch,
     }));
 
+    // A transfer that gave no answer says why, by its reason.
+    auto& reasons = wire.make<THIIndexToChanel>(kReasons);
+    for (const FetchFailureText& t : kFetchFailureTexts)
+        link(reasons.outputs[static_cast<std::size_t>(t.reason)], wire.sendText(std::string(t.text), hubs.quoteText));
+    link(transfer.failed, wire.whenZero(quietValue, reasons));
+
     // The connectivity check answers on the GUI thread, some time after the
     // start-up fetch has shown its loading message.
     auto& connectivity = wire.make<THINET>();
     connectivity.Host = settings.probeHost;
-    link(connectivity.result, wire.whenZero(wire.sendText(kOfflineMessage, hubs.quoteText)));
+    link(connectivity.result, wire.whenZero(wire.fanOut({silence, wire.sendText(kOfflineMessage, hubs.quoteText)})));
 
     // The last random number comes back 500 ms after the favourites were hidden.
     auto& numberDelay = wire.make<THITimer>(TimerSettings{500, false, 1});
@@ -85,7 +125,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(numberDelay.stopped, wire.sendValueOf({lastNumber, THIMemory::Get::value}, hubs.number));
     link(windows.favourites.outputs[FavouritesStorePorts::Out::selectedNumber], hubs.number);
 
-    return {transfer, fetch, responses, lastNumber, connectivity};
+    return {transfer, fetch, stop, responses, lastNumber, connectivity};
 }
 
 }  // namespace citrelle

@@ -72,12 +72,15 @@ struct Traffic {
 };
 Traffic makeTraffic(Wiring& wire, const RootWindows& windows);
 
-// random_source.cpp: the random fetch, the handling of its answer, the
-// connectivity check, and the last random number restored after the favourites.
+// random_source.cpp: the random fetch, the handling of its answer, what the
+// view says when no quote comes, the connectivity check, and the last random
+// number restored after the favourites. `stop` cuts a loading quote short at
+// the user's wish, which the view then does not report as a failure.
 // Each answer's size goes to the traffic count.
 struct RandomSource {
     THIHTTP_Get& transfer;
     THIHub& fetch;
+    THIHub& stop;
     THIStrList& responses;
     THIMemory& lastNumber;
     THINET& connectivity;

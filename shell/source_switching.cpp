@@ -3,7 +3,6 @@
 // change it and send their titles to the header panel.
 #include "core/kinds/get_data.h"
 #include "core/kinds/memory.h"
-#include "core/win/http_get.h"
 #include "core/win/win_tools.h"
 #include "favourites/favourites_store_ports.h"
 #include "panels/header_panel.h"
@@ -64,7 +63,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     link(toolbarSource.source, toolbar, Toolbar::Get::source);
 
     link(toolbar.outputs[Toolbar::Out::abyssTab], wire.fanOut({
-        {random.transfer, THIHTTP_Get::In::stop},
+        random.stop,
         wire.sendValueOf(toolbarSource, storeSource),
         wire.sendText("Цитаты Бездны", titles),
         abyssStep,

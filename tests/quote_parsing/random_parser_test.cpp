@@ -30,6 +30,7 @@ protected:
         engine().reset();
         host.create<Parser>();
         link(host.outputs[Parser::Out::quoteText], view);
+        link(host.outputs[Parser::Out::noQuote], noQuote);
         link(host.dataInputs[Parser::Read::answer], view);
         engine().start();
     }
@@ -46,6 +47,7 @@ protected:
 
     test::RecordingSideEffects shell;
     test::Recorder view;  // takes the texts shown; answers the script as a data source
+    test::Recorder noQuote;
     MultiElement host{hostFor<Parser>};
 };
 
@@ -89,6 +91,31 @@ TEST_F(RandomParser, EveryTextBlockIsShownInTurnTheLastStays) {
 TEST_F(RandomParser, AnswerWithoutTextEndMarkerShowsNothing) {
     parse("<' + '/span><' + 'br>text without end");
     EXPECT_TRUE(view.seen.empty());
+}
+
+TEST_F(RandomParser, SaysOnceWhenAnAnswerHoldsNoQuote) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::size_t quotesShown;
+    };
+    const Case cases[] = {
+        {"a quote", script("http://site/quote/1", "x"), 1},
+        {"two quotes", textBlock("first") + textBlock("second"), 2},
+        {"an empty quote is still one", textBlock(""), 1},
+        {"empty answer", "", 0},
+        {"an error page", "<html>500 Internal Server Error</html>", 0},
+        {"no text end marker", "<' + '/span><' + 'br>text without end", 0},
+        {"binary bytes", std::string("\0\xff<' + '/span>\r\x01", 16), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.seen.clear();
+        noQuote.seen.clear();
+        parse(c.answer);
+        EXPECT_EQ(view.seen.size(), c.quotesShown);
+        EXPECT_EQ(noQuote.seen.size(), c.quotesShown == 0 ? 1u : 0u);
+    }
 }
 
 TEST_F(RandomParser, PageAddressSurvivesAnAnswerWithoutLink) {

@@ -181,22 +181,6 @@ TEST_F(Root, NextWhileBusyStartsNoSecondRequest) {
     EXPECT_EQ(randomRequests(), 2);
 }
 
-TEST_F(Root, AnswersWithoutAQuoteKeepTheLoadingMessage) {
-    for (const char* fault : {"nomarkers", "error", "empty"}) {
-        SCOPED_TRACE(fault);
-        QuoteSite faulty;
-        base = faulty.start();
-        faulty.setFault(fault, "/forweb/index.php");
-        engine().reset();
-        startRoot();
-        ASSERT_TRUE(pumpUntil([&] { return faulty.requestLog().size() == 1 && !busy(); }, 15000));
-        test::pumpFor(100);
-        EXPECT_EQ(shown(), kLoading);
-        EXPECT_EQ(number(), "----");
-        root.reset();
-    }
-}
-
 TEST_F(Root, OfflineMessageFollowsTheLoadingMessage) {
     QuotesFile quotes(kQuotesFile);
     base = site.start("--data " + quotes.unixPath());
