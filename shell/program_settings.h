@@ -2,6 +2,7 @@
 // beside the executable, with compiled-in defaults (the local quote site).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace citrelle {
@@ -11,6 +12,13 @@ struct ProgramSettings {
     std::string homeUrl = "http://127.0.0.1:8314/";
     std::string updateUrl = "http://127.0.0.1:8314/ver.txt";
     std::string probeHost = "localhost";              // resolved to tell whether the network is there
+
+    // Not in settings.ini: where the page loaders keep their pages (empty: the
+    // program's folder in the user's temporary folder), and when a page
+    // transfer is given up.
+    std::string pageFolder;
+    int pageIdleTimeoutMs = 20000;
+    std::uint64_t pageMaxSize = 16 * 1024 * 1024;
 };
 
 // Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the

@@ -14,7 +14,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const Tray tray = makeTray(wire, windows);
     const RandomSource random = makeRandomSource(wire, windows, hubs, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
-    joinPageLoaders(wire, windows, hubs);
+    joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     makeStartUp(wire, windows, tray, random);
 
     mainForm_ = &windows.form;
