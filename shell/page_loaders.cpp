@@ -23,8 +23,9 @@ const Replacement kNamedEntities[] = {
     {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&copy;", "©"}, {"&reg;", "®"},
     {"&lt", "<"},  {"&gt", ">"},  {"&quot", "\""},  {"&copy", "© "}, {"&reg", "®"},
 };
-// The ampersand comes last, so that an encoded entity ("&amp;lt;") stays readable as one ("&lt;").
-const Replacement kAmpersand[] = {{"&amp;", "&"}, {"&amp", "&"}};
+// The ampersand comes last and only with its semicolon, so that an encoded
+// entity ("&amp;lt;", "&amp;amp;") stays readable as one ("&lt;", "&amp;").
+const Replacement kAmpersand[] = {{"&amp;", "&"}};
 
 struct PageLoader {
     MultiElement& host;
