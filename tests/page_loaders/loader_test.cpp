@@ -14,6 +14,7 @@
 #include "core/win/http_get.h"
 #include "quotes/abyss_page_loader.h"
 #include "quotes/approved_page_loader.h"
+#include "tests/page_loaders/three_quotes.h"
 #include "tests/support/elements.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/recording_side_effects.h"
@@ -48,15 +49,6 @@ public:
     void get(std::uint16_t, TData& out) override { out = TData::of(text); }
 };
 
-// Three quotes: the abyss serves them newest first (7, 8, 9), the main page in file order (9, 8, 7).
-const char* const kThreeQuotes =
-    "== 9\n"
-    "C\n"
-    "D\n"
-    "== 8\n"
-    "B\n"
-    "== 7\n"
-    "A\n";
 
 const std::string kAbyssLoading = "Идет подгрузка бездны...";
 const std::string kApprovedLoading = "Идет подгрузка аппрувира...";
@@ -73,8 +65,15 @@ protected:
         EngineTest::TearDown();
     }
 
+    // The approved loader or the abyss loader, with its source on display.
+    void build(bool approved) {
+        if (approved)
+            buildLoader<TClassMultiElementEx_E086E8>(2);
+        else
+            buildLoader<TClassMultiElementEx_DF49E4>(0);
+    }
     template <class Kind>
-    void build(std::int32_t shownSource) {
+    void buildLoader(std::int32_t shownSource) {
         host = std::make_unique<MultiElement>(hostFor<Loader>);
         const PageLoaderSettings settings{base, folder.name1251() + "\\", 20000, 16 * 1024 * 1024};
         loader = &host->create<Kind>(settings);
@@ -114,7 +113,7 @@ protected:
         ASSERT_TRUE(test::pumpUntil([&] { return !busy() && buffer.loads > loads; }, 15000));
     }
 
-    test::SharedTempFile quotes{kThreeQuotes};
+    test::SharedTempFile quotes{test::kThreeQuotes};
     QuoteSite site;
     std::string base;
     test::TempFolder folder;
@@ -182,10 +181,7 @@ TEST_F(PageLoaderTest, WalksThroughThePageAndFetchesAgainBehindItsEnd) {
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
-        if (walk.approved)
-            build<TClassMultiElementEx_E086E8>(2);
-        else
-            build<TClassMultiElementEx_DF49E4>(0);
+        build(walk.approved);
         const int requestsBefore = pageRequests();
         int fetches = 0;
         for (std::size_t i = 0; i < walk.steps.size(); ++i) {
@@ -240,10 +236,7 @@ TEST_F(PageLoaderTest, CutsTheQuotesOutOfThePageAsItStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.approved)
-            build<TClassMultiElementEx_E086E8>(2);
-        else
-            build<TClassMultiElementEx_DF49E4>(0);
+        build(c.approved);
         buffer.replacement = c.page;
         press(Loader::In::next);
         sent();

@@ -20,6 +20,7 @@
 #include "quotes/approved_page_loader.h"
 #include "quotes/fetch_failure_texts.h"
 #include "shell/root_container.h"
+#include "tests/page_loaders/three_quotes.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win/quote_site.h"
@@ -34,15 +35,6 @@ using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 using Toolbar = MainToolbarPorts;
 
-// The abyss serves 7, 8, 9; the main page 9, 8, 7. The random script serves one of them.
-const char* const kThreeQuotes =
-    "== 9\n"
-    "C\n"
-    "D\n"
-    "== 8\n"
-    "B\n"
-    "== 7\n"
-    "A\n";
 
 const std::string kRandomLoading = "Загрузка цитаты, подождите.......";
 
@@ -117,7 +109,7 @@ protected:
     }
     std::optional<std::string> pageFile(const char* name) { return readWholeFile(pages.name1251(name)); }
 
-    test::SharedTempFile quotes{kThreeQuotes};
+    test::SharedTempFile quotes{test::kThreeQuotes};
     std::unique_ptr<test::QuoteSite> site = std::make_unique<test::QuoteSite>();
     std::string base;
     test::TempFolder pages;
