@@ -133,18 +133,6 @@ private:
     std::filesystem::path path() const { return folder_.pathOf(kLeaf); }
     test::TempFolder folder_;
 };
-    }
-    bool partialFileLeft() const {
-        std::filesystem::path part = path_;
-        part += L".part";
-        return std::filesystem::exists(part);
-    }
-
-private:
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                    (L"citrelle-http-" + std::to_wstring(GetCurrentProcessId()));
-    std::filesystem::path path_ = folder_ / L"\u0446\u0438\u0442\u0430\u0442\u0430.htm";
-};
 
 // Records the reports of one transfer element. `onReport` runs inside the
 // report's chain, after the record is taken.
