@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace citrelle {
 
@@ -27,12 +29,44 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-char toByte(char32_t c) {
+std::optional<char> cp1251Byte(char32_t c) {
     if (c < 0x80) return static_cast<char>(c);
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
         if (kHigh[i] == c && c != 0xFFFD) return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
+}
+
+char toByte(char32_t c) {
+    return cp1251Byte(c).value_or('?');
+}
+
+int digitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The reference "&#...;" at `at` of `text`: its character and its length, or
+// nothing when there is none there or 1251 lacks the character.
+std::optional<std::pair<char, std::size_t>> characterReference(std::string_view text, std::size_t at) {
+    std::size_t i = at + 2;  // behind "&#"
+    int base = 10;
+    if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    const std::size_t digits = i;
+    char32_t code = 0;
+    for (; i < text.size() && digitValue(text[i], base) >= 0; ++i) {
+        code = code * base + digitValue(text[i], base);
+        if (code > 0x10FFFF) return std::nullopt;
+    }
+    if (i == digits || i >= text.size() || text[i] != ';' || code == 0) return std::nullopt;
+    const std::optional<char> byte = cp1251Byte(code);
+    if (!byte) return std::nullopt;
+    return std::pair{*byte, i + 1 - at};
 }
 
 }  // namespace
@@ -52,6 +86,25 @@ std::string utf16ToCp1251(std::u16string_view text) {
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) ++i;  // a surrogate pair is never 1251
         out.push_back(c >= 0xD800 && c < 0xE000 ? '?' : toByte(c));
     }
+    return out;
+}
+
+std::string decodeCharacterReferences(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    std::size_t at = text.find("&#");
+    while (at != std::string_view::npos) {
+        if (const auto reference = characterReference(text, at)) {
+            out.append(text, from, at - from);
+            out += reference->first;
+            from = at + reference->second;
+            at = text.find("&#", from);
+        } else {
+            at = text.find("&#", at + 1);
+        }
+    }
+    out.append(text, from, std::string_view::npos);
     return out;
 }
 

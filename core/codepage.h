@@ -12,6 +12,11 @@ std::u16string cp1251ToUtf16(std::string_view text);
 // Characters outside Windows-1251 become '?'.
 std::string utf16ToCp1251(std::u16string_view text);
 
+// Decimal and hexadecimal character references of HTML ("&#39;", "&#x2014;")
+// turned into their Windows-1251 characters. A reference to a character 1251
+// does not have (or to NUL), or one not closed by ";", stays as written.
+std::string decodeCharacterReferences(std::string_view text);
+
 // Convenience for tests and tools that hold UTF-8 (source literals).
 std::string utf8ToCp1251(std::string_view utf8);
 std::string cp1251ToUtf8(std::string_view text);

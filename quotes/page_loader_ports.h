@@ -1,7 +1,6 @@
 // The ports of the two page loaders, the abyss loader `TClassMultiElementEx_DF49E4`
 // and the approved-quotes loader `TClassMultiElementEx_E086E8`, which share them.
-// The loaders, when they are built, derive from PageLoaderPorts, so their
-// ports stay declared once, here.
+// Both derive from PageLoaderPorts, so their ports stay declared once, here.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +19,11 @@ struct PageLoaderPorts {
     struct Out {
         enum : std::uint16_t { text = 0, number = 1, pageText = 2, pageDownloaded = 3, pageSize = 4, progress = 5, count = 6 };
     };
-    // What the loader reads from the root: its page buffer's text.
+    // What the loader reads from the root: its page buffer's text, and the
+    // source on display (the root's source memory), so that a page arriving
+    // while another source is shown is kept but not shown.
     struct Read {
-        enum : std::uint16_t { pageText = 0, count = 1 };
+        enum : std::uint16_t { pageText = 0, source = 1, count = 2 };
     };
 };
 

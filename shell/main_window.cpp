@@ -1,5 +1,6 @@
 // The root's windows in their stacking order, the quote view's hubs and font,
 // the tray icon and its menu.
+#include "core/win/file_io.h"
 #include "core/win/font.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
@@ -11,7 +12,8 @@
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "panels/update_check_ports.h"
-#include "quotes/page_loader_ports.h"
+#include "quotes/abyss_page_loader.h"
+#include "quotes/approved_page_loader.h"
 #include "shell/root_units.h"
 #include "toolbar/main_toolbar_ports.h"
 
@@ -21,8 +23,6 @@ namespace {
 
 using Bar = TClassChildPanel_DBF628;
 using Header = TClassChildPanelEx_DBA3C8;
-
-const char* const kPageFile = "C:/temp.htm";
 
 WinSettings quoteViewWindow() {
     return {.Left = 0, .Top = 0, .Width = 627, .Height = 527, .Align = align::Client,
@@ -39,6 +39,13 @@ WinSettings progressBarWindow() {
             .Hint = "Прогресс чтения бездны/аппурива"};
 }
 
+PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings) {
+    return {.siteUrl = settings.siteUrl,
+            .folder = settings.pageFolder.empty() ? userTempFolder() : settings.pageFolder,
+            .idleTimeoutMs = settings.pageIdleTimeoutMs,
+            .maxSize = settings.pageMaxSize};
+}
+
 }  // namespace
 
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
@@ -51,10 +58,16 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& header = wire.make<MultiElement>(hostFor<Header>);
     header.create<Header>();
     auto& toolbar = wire.make<MultiElement>(hostFor<MainToolbarPorts>);
+    // Each page loader and its buffer share a page file of their own.
+    const PageLoaderSettings pages = pageLoaderSettings(settings);
     auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
+    abyss.create<TClassMultiElementEx_DF49E4>(pages);
     auto& approved = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
-    auto& abyssBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
-    auto& approvedBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(), RichEditSettings{kPageFile});
+    approved.create<TClassMultiElementEx_E086E8>(pages);
+    auto& abyssBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(),
+                                               RichEditSettings{pages.folder + TClassMultiElementEx_DF49E4::kPageFile});
+    auto& approvedBuffer = wire.make<THIRichEdit>(
+        form, pageBufferWindow(), RichEditSettings{pages.folder + TClassMultiElementEx_E086E8::kPageFile});
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
     return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
             updateCheck};

@@ -17,6 +17,13 @@ struct ProgramSettings {
     // takes (a random quote is one short script).
     int idleTimeoutMs = 20000;
     std::uint64_t maxAnswerBytes = 1024 * 1024;
+
+    // Not in settings.ini: where the page loaders keep their pages (empty: the
+    // program's folder in the user's temporary folder), and when a page
+    // transfer is given up.
+    std::string pageFolder;
+    int pageIdleTimeoutMs = 20000;
+    std::uint64_t pageMaxSize = 16 * 1024 * 1024;
 };
 
 // Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the

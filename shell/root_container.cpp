@@ -15,7 +15,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const Traffic traffic = makeTraffic(wire, windows);
     const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
-    joinPageLoaders(wire, windows, hubs);
+    joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;

@@ -94,8 +94,9 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
 THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const RandomSource& random);
 
 // page_loaders.cpp: the page loaders' texts through their entity chains, their
-// pages through the hidden buffers, their progress to the bar.
-void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs);
+// pages through the hidden buffers, their progress to the bar; they read the
+// source memory `source` to tell whether their source is on display.
+void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs, THIMemory& source);
 
 // startup.cpp: the settings path and the start sequence S1 to S9.
 void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/element.h"
+#include "core/win/file_io.h"
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -57,18 +58,7 @@ private:
 }  // namespace
 
 std::string logFolder() {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    if (n == 0 || n > MAX_PATH) return {};
-    std::string folder = narrow(std::wstring_view(temp, n));
-    if (wide(folder) != std::wstring_view(temp, n)) {
-        // A user name outside Windows-1251: the short form of the path is plain ASCII.
-        wchar_t shortForm[MAX_PATH + 1];
-        const DWORD m = GetShortPathNameW(temp, shortForm, MAX_PATH + 1);
-        if (m == 0 || m > MAX_PATH) return {};
-        folder = narrow(std::wstring_view(shortForm, m));
-    }
-    return folder + "citrelle\\";
+    return userTempFolder();
 }
 
 std::unique_ptr<LogSink> fileLog(const std::string& folder) {

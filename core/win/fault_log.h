@@ -10,8 +10,8 @@
 
 namespace citrelle {
 
-// "<user's temporary folder>\citrelle\" (made with the first entry); empty
-// when the system names no temporary folder.
+// The program's folder in the user's temporary folder (userTempFolder(); made
+// with the first entry); empty when the system names no temporary folder.
 std::string logFolder();
 
 // The log file "citrelle.log" in `folder` (rotated to "citrelle.log.1"),

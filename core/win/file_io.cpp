@@ -124,6 +124,28 @@ bool PendingFile::commit() {
     return false;
 }
 
+std::string userTempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::string folder = narrow(std::wstring_view(temp, n));
+    if (wide(folder) != std::wstring_view(temp, n)) {
+        // A user name outside Windows-1251: the short form of the path is plain ASCII.
+        wchar_t shortForm[MAX_PATH + 1];
+        const DWORD m = GetShortPathNameW(temp, shortForm, MAX_PATH + 1);
+        if (m == 0 || m > MAX_PATH) return {};
+        folder = narrow(std::wstring_view(shortForm, m));
+    }
+    return folder + "citrelle\\";
+}
+
+bool makeFolder(const std::string& name) {
+    const std::wstring path = wide(name);
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::string programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

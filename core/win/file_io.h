@@ -44,6 +44,12 @@ private:
     std::unique_ptr<void, HandleClose> file_;
 };
 
+// "<user's temporary folder>\citrelle\", the program's folder for its fault
+// log and downloaded pages; empty when the system names no temporary folder.
+std::string userTempFolder();
+// Makes the folder `name` when it is missing; false when there is none after.
+bool makeFolder(const std::string& name);
+
 // The folder of the running executable with a trailing backslash.
 std::string programFolder();
 

@@ -262,9 +262,9 @@ TEST_F(Root, PageLoaderTextsAreDecodedAndProgressIsScaled) {
         int position;
     };
     const Case cases[] = {
-        {&root->abyssLoader(), "&lt;b&gt;&amp;", "<;b>;&;", "25>3", 12},
-        {&root->abyssLoader(), "&copy;&reg;&quot;", "© ;®;\";", "25>30", 120},
-        {&root->approvedLoader(), "&amp;lt;", "&;lt;", "40>7", 7},
+        {&root->abyssLoader(), "&lt;b&gt;&amp;", "<b>&", "25>3", 12},
+        {&root->abyssLoader(), "&copy;&reg;&quot;", "©®\"", "25>30", 120},
+        {&root->approvedLoader(), "&amp;lt;", "&lt;", "40>7", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,56 @@
+// What the abyss loader and the approved-quotes loader share: a page of the
+// quote site downloaded into a file of the loader's own, cut into a list of
+// quote texts and a list of quote numbers, and served one quote at a time.
+// The two differ only in the page, its markers and their texts (PageSource).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/container.h"
+#include "quotes/page_loader_ports.h"
+
+namespace citrelle {
+
+class THIHTTP_Get;
+
+// How the root sets a loader up.
+struct PageLoaderSettings {
+    std::string siteUrl;  // the quote site's base address, no trailing slash
+    std::string folder;   // where the page file is kept, with a trailing separator; made when missing
+    int idleTimeoutMs;    // a transfer with nothing arriving this long is given up
+    std::uint64_t maxSize;  // the largest page taken, in bytes
+};
+
+// What tells one loader from the other.
+struct PageSource {
+    const char* path;      // behind the base address
+    const char* pageFile;  // the file's name in the folder
+    // The source memory's value while this source is on display.
+    std::int32_t sourceNumber;
+    const char* textStart;
+    const char* textEnd;
+    // Cut each text block out of the working text once reported (the approved page's search).
+    bool cutTextBlocks;
+    const char* numberStart;
+    const char* numberEnd;
+    const char* loadingText;
+    const char* endOfPageText;  // shown just before the fetch at the end of a page; nullptr: none
+};
+
+// Next and previous step through the page; next behind its last quote fetches
+// the page again. Whatever arrives is stored; it is shown only while the
+// loader's source is on display. A fetch that yields no quote shows why and
+// starts no other fetch: the next press tries again.
+class PageLoader : public Container, public PageLoaderPorts {
+public:
+    THIHTTP_Get& transfer() { return *transfer_; }
+
+protected:
+    PageLoader(const PageSource& source, const PageLoaderSettings& settings);
+
+private:
+    THIHTTP_Get* transfer_;
+};
+
+}  // namespace citrelle
