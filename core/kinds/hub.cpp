@@ -2,18 +2,31 @@
 
 namespace citrelle {
 
-void THIHub::work(std::uint16_t, TData& d) {
-    std::size_t last = outputs.size();
-    while (last > 0 && !outputs[last - 1].joined()) --last;
-    if (last == 0) return;
-    // A branch may consume or rewrite its item; the next one still gets the
-    // original, and the last one takes the original itself.
-    for (std::size_t i = 0; i + 1 < last; ++i) {
-        if (!outputs[i].joined()) continue;
+namespace {
+
+// Fires each joined output in [first, last) with a copy of `d` of its own: a
+// branch may consume or rewrite its item, and the next one still gets the
+// original. Kept apart so a hub that has only its last branch to fire sets up
+// nothing for copies.
+[[gnu::noinline]] void fireCopies(const Output* first, const Output* last, const TData& d) {
+    for (const Output* out = first; out != last; ++out) {
+        if (!out->joined()) continue;
         TData copy = d;
-        fire(outputs[i], copy);
+        fire(*out, copy);
     }
-    forward(outputs[last - 1], d);
+}
+
+}  // namespace
+
+void THIHub::work(std::uint16_t, TData& d) {
+    const Output* first = outputs.data();
+    const Output* last = first + outputs.size();
+    while (last != first && !last[-1].joined()) --last;
+    if (last == first) return;
+    // The last branch takes the incoming item itself: no one needs it after.
+    --last;
+    if (last != first) fireCopies(first, last, d);
+    forward(*last, d);
 }
 
 }  // namespace citrelle

@@ -140,21 +140,19 @@ protected:
     }
 };
 
+// A hub of one output: its only branch is its last, which takes the item itself.
 class HubNode final : public Node {
 public:
-    void call(Value& v) override {
-        Value copy = v;
-        pass(copy);
-    }
+    void call(Value& v) override { pass(v); }
 };
 
+// The store takes a copy of the incoming value; the item goes on.
 class MemoryNode final : public Node {
 public:
     Value stored;
     void call(Value& v) override {
         stored = v;
-        Value copy = stored;
-        pass(copy);
+        pass(v);
     }
 };
 
