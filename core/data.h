@@ -134,7 +134,8 @@ struct TData {
 
     // Makes this a single NULL value (drops the chain too).
     void clear();
-    // Sets the front value, keeping the chain behind it.
+    // Sets the front value, keeping the chain behind it: to a copy of the
+    // front value of `value`, or to one value of a kind.
     void setFront(const TData& value) {
         type = value.type;
         integer = value.integer;
