@@ -10,6 +10,11 @@ std::unique_ptr<TData> TData::copyChain(const TData& first) {
     return std::make_unique<TData>(first);
 }
 
+void TData::setTextAndFont(const TData& value) {
+    text = value.text;
+    font = value.font;
+}
+
 void TData::dropChain() noexcept {
     // Unlink the chain iteratively so a long multi-value item cannot exhaust the stack.
     std::unique_ptr<TData> rest = std::move(next);
@@ -107,13 +112,7 @@ void TData::consumeFront() {
 
 TData TData::front() const {
     TData d;
-    d.type = type;
-    d.integer = integer;
-    d.text = text;
-    d.real = real;
-    d.stream = stream;
-    d.array = array;
-    d.font = font;
+    d.setFront(*this);
     return d;
 }
 

@@ -83,23 +83,38 @@ struct TData {
     std::unique_ptr<TData> next;
 
     TData() = default;
-    // Copying and destroying are on the firing path of every element: the
-    // single-value case stays inline, the chain is handled out of line.
-    TData(const TData& other)
+    // Copying and moving are on the firing path of every element: member by
+    // member, without temporaries, and most items carry no text, which then
+    // costs nothing. A chain is copied before the old one goes, so `other`
+    // may live in this item's own chain.
+    TData(const TData& other) : next(other.next ? copyChain(*other.next) : nullptr) { setFront(other); }
+    TData& operator=(const TData& other) {
+        if (this == &other) return *this;
+        setFront(other);
+        if (next || other.next) next = other.next ? copyChain(*other.next) : nullptr;
+        return *this;
+    }
+    TData(TData&& other) noexcept
         : type(other.type),
           integer(other.integer),
-          text(other.text),
           real(other.real),
           stream(other.stream),
           array(other.array),
-          font(other.font),
-          next(other.next ? copyChain(*other.next) : nullptr) {}
-    TData& operator=(const TData& other) {
-        if (this != &other) *this = TData(other);
+          font(std::move(other.font)),
+          next(std::move(other.next)) {
+        if (!other.text.empty()) text.swap(other.text);
+    }
+    TData& operator=(TData&& other) noexcept {
+        type = other.type;
+        integer = other.integer;
+        if (!other.text.empty() || !text.empty()) text = std::move(other.text);
+        real = other.real;
+        stream = other.stream;
+        array = other.array;
+        font = std::move(other.font);
+        if (next || other.next) next = std::move(other.next);
         return *this;
     }
-    TData(TData&&) noexcept = default;
-    TData& operator=(TData&&) noexcept = default;
     ~TData() {
         if (next) dropChain();
     }
@@ -119,7 +134,17 @@ struct TData {
 
     // Makes this a single NULL value (drops the chain too).
     void clear();
-    // Sets the front value, keeping the chain behind it.
+    // Sets the front value, keeping the chain behind it: to a copy of the
+    // front value of `value`, or to one value of a kind.
+    void setFront(const TData& value) {
+        type = value.type;
+        integer = value.integer;
+        real = value.real;
+        stream = value.stream;
+        array = value.array;
+        // Text and font are rare on the firing path and cost a call.
+        if (!value.text.empty() || !text.empty() || value.font || font) setTextAndFont(value);
+    }
     void setInteger(std::int32_t value);
     void setText(std::string value);
     void setReal(double value);
@@ -131,6 +156,7 @@ struct TData {
     TData front() const;
 
 private:
+    void setTextAndFont(const TData& value);
     static std::unique_ptr<TData> copyChain(const TData& first);
     void dropChain() noexcept;
 };

@@ -37,11 +37,6 @@ std::string portPlace(std::string_view portKind, const Element& e, std::uint16_t
     return std::string(portKind) + " " + std::to_string(port) + " of " + kindName(e);
 }
 
-Engine& engine() {
-    static Engine instance;
-    return instance;
-}
-
 void Engine::switchOff() {
     const bool wasOn = on_;
     on_ = false;
@@ -128,27 +123,22 @@ void fire(const Output& out, TData& d) {
     Engine& e = engine();
     if (!out.target.element || !e.on()) return;
     LoopScope scope(e);
+    // A firing nested in a work input puts the hand-over back when it ends.
+    e.forwardItem = &d;
+    // Nested firings and reads put the depth back as they found it, so the
+    // loop keeps its own count. forward() hands over joined outputs only.
+    int depth = e.depth;
     const Output* slot = &out;
     do {
-        if (++e.depth > Engine::kMaxDepth) {
+        if (++depth > Engine::kMaxDepth) {
             e.reportOverflow(slot->target, "work input");
             return;
         }
-        e.forwardItem = &d;
+        e.depth = depth;
         e.forwardTo = nullptr;
         slot->target.element->work(slot->target.port, d);
         slot = e.forwardTo;
-    } while (slot && slot->target.element && e.on());
-}
-
-void forward(const Output& out, TData& d) {
-    if (!out.target.element) return;
-    Engine& e = engine();
-    if (e.forwardItem == &d && !e.forwardTo) {
-        e.forwardTo = &out;
-        return;
-    }
-    fire(out, d);
+    } while (slot && e.on());
 }
 
 void fireNull(const Output& out) {
@@ -219,16 +209,10 @@ double readReal(TData& d, const DataInput& in, double property) {
     return r;
 }
 
-TData readAny(TData& d, const DataInput& in, const TData& property) {
-    if (in.joined()) {
-        TData v;
-        if (readJoined(in, v)) {
-            v.next.reset();
-            return v;
-        }
-    }
-    if (!property.isNull()) return property.front();
-    // The front value moves out; `d` keeps the rest, or becomes NULL.
+namespace {
+
+// The front value moves out; `d` keeps the rest, or becomes NULL.
+TData takeFront(TData& d) {
     TData front(std::move(d));
     if (front.next) {
         d = std::move(*front.next);
@@ -237,6 +221,30 @@ TData readAny(TData& d, const DataInput& in, const TData& property) {
         d.clear();
     }
     return front;
+}
+
+// A joined input's answer, else the property when there is one and it is set,
+// else the front of the incoming item.
+TData readAnyOr(TData& d, const DataInput& in, const TData* property) {
+    if (in.joined()) {
+        TData v;
+        if (readJoined(in, v)) {
+            v.next.reset();
+            return v;
+        }
+    }
+    if (property && !property->isNull()) return property->front();
+    return takeFront(d);
+}
+
+}  // namespace
+
+TData readAny(TData& d, const DataInput& in) {
+    return readAnyOr(d, in, nullptr);
+}
+
+TData readAny(TData& d, const DataInput& in, const TData& property) {
+    return readAnyOr(d, in, &property);
 }
 
 ByteStream* readStream(TData& d, const DataInput& in) {

@@ -132,7 +132,11 @@ private:
     DiagnosticLog log_;
 };
 
-Engine& engine();
+// Inline, so the firing path reaches it without a call.
+inline Engine& engine() {
+    static Engine instance;
+    return instance;
+}
 
 // Records a fault in the engine's log (any thread).
 inline void logFault(std::string_view place, std::string_view what) {
@@ -146,7 +150,16 @@ void fire(const Output& out, TData& d);
 // the firing to the loop in fire() that called the element, so a long chain
 // runs without deepening the stack; otherwise it fires at once. Either way
 // `out`'s whole chain has run when the firing that reached the element returns.
-void forward(const Output& out, TData& d);
+// Every element ends this way, so the hand-over is inline.
+inline void forward(const Output& out, TData& d) {
+    if (!out.target.element) return;
+    Engine& e = engine();
+    if (e.forwardItem == &d && !e.forwardTo) {
+        e.forwardTo = &out;
+        return;
+    }
+    fire(out, d);
+}
 // Fires a fresh one-value item.
 void fireNull(const Output& out);
 void fireInt(const Output& out, std::int32_t value);
@@ -161,7 +174,9 @@ void read(const DataInput& in, TData& out);
 std::string readText(TData& d, const DataInput& in, const std::string& property = {});
 std::int32_t readInteger(TData& d, const DataInput& in, std::int32_t property = 0);
 double readReal(TData& d, const DataInput& in, double property = 0.0);
-TData readAny(TData& d, const DataInput& in, const TData& property = {});
+TData readAny(TData& d, const DataInput& in, const TData& property);
+// The same without a property.
+TData readAny(TData& d, const DataInput& in);
 ByteStream* readStream(TData& d, const DataInput& in);
 
 }  // namespace citrelle

@@ -2,18 +2,26 @@
 
 namespace citrelle {
 
+namespace {
+
+// A branch may consume or rewrite its item; the next one still gets the original.
+[[gnu::noinline]] void fireCopy(const Output& out, const TData& d) {
+    TData copy = d;
+    fire(out, copy);
+}
+
+}  // namespace
+
 void THIHub::work(std::uint16_t, TData& d) {
-    std::size_t last = outputs.size();
-    while (last > 0 && !outputs[last - 1].joined()) --last;
-    if (last == 0) return;
-    // A branch may consume or rewrite its item; the next one still gets the
-    // original, and the last one takes the original itself.
-    for (std::size_t i = 0; i + 1 < last; ++i) {
-        if (!outputs[i].joined()) continue;
-        TData copy = d;
-        fire(outputs[i], copy);
+    // Each joined output fires once the next joined one is found; the last
+    // takes the incoming item itself, as no one needs it after.
+    const Output* pending = nullptr;
+    for (const Output& out : outputs) {
+        if (!out.joined()) continue;
+        if (pending) fireCopy(*pending, d);
+        pending = &out;
     }
-    forward(outputs[last - 1], d);
+    if (pending) forward(*pending, d);
 }
 
 }  // namespace citrelle

@@ -3,6 +3,19 @@
 namespace citrelle {
 
 void THIMemory::work(std::uint16_t port, TData& d) {
+    if (port == In::store && !source.joined()) {
+        // The front of the incoming item is the new value, and the item goes
+        // on as that value alone: one copy, and the rest of the item dropped.
+        current_.setFront(d);
+        d.next.reset();
+        stored_ = true;
+    } else if (!change(port, d)) {
+        return;
+    }
+    forward(changed, d);
+}
+
+bool THIMemory::change(std::uint16_t port, TData& d) {
     switch (port) {
     case In::store:
         current_ = readAny(d, source);
@@ -13,10 +26,10 @@ void THIMemory::work(std::uint16_t port, TData& d) {
         current_.clear();
         break;
     default:
-        return;
+        return false;
     }
     d = current();
-    forward(changed, d);
+    return true;
 }
 
 void THIMemory::get(std::uint16_t port, TData& out) {

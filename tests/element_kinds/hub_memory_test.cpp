@@ -2,6 +2,11 @@
 // rule as each uses it, and the engine switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/kinds/do_data.h"
 #include "core/kinds/format_str.h"
 #include "core/kinds/get_data.h"
@@ -54,6 +59,32 @@ TEST_F(HubTest, EachBranchRunsToCompletionBeforeTheNext) {
     link(start, outer);
     fireInt(start, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "c:1"}));
+}
+
+TEST_F(HubTest, OnlyJoinedOutputsFireEachWithTheItemAsItArrived) {
+    // Which of four outputs are joined; every branch appends to the text in
+    // place and consumes the item, as far as it can reach.
+    const std::vector<std::vector<int>> cases = {{0}, {3}, {1, 2}, {0, 3}, {0, 1, 2}, {}};
+    for (const auto& joined : cases) {
+        SCOPED_TRACE(::testing::PrintToString(joined));
+        std::vector<std::string> log;
+        THIHub hub(4);
+        std::vector<std::unique_ptr<Recorder>> branches;
+        for (int i : joined) {
+            branches.push_back(std::make_unique<Recorder>(std::to_string(i), &log));
+            branches.back()->onWork = [](std::uint16_t, TData& d) {
+                d.text += "!";
+                d.consumeFront();
+            };
+            link(hub.outputs[i], *branches.back());
+        }
+        TData d = items({TData::of("x"), TData::of(2)});
+        hub.work(0, d);
+        std::vector<std::string> expected;
+        for (int i : joined) expected.push_back(std::to_string(i) + ":x");
+        EXPECT_EQ(log, expected);
+        for (const auto& branch : branches) EXPECT_EQ(texts(branch->last()), (std::vector<std::string>{"x", "2"}));
+    }
 }
 
 using DoDataTest = EngineTest;
@@ -150,6 +181,39 @@ TEST_F(MemoryTest, AJoinedSourceWinsAndCopiesShareNothingWithTheStoredValue) {
     memory.get(THIMemory::Get::value, again);
     EXPECT_EQ(again.type, DataType::Integer);
     EXPECT_EQ(again.integer, 10);
+}
+
+TEST_F(MemoryTest, WhatTheChangedBranchDoesToItsItemNeverReachesTheStoredValue) {
+    struct Case {
+        const char* name;
+        std::function<void(TData&)> change;
+    };
+    const Case cases[] = {
+        {"text changed in place", [](TData& d) { d.text += " changed"; }},
+        {"item consumed", [](TData& d) { d.consumeFront(); }},
+        {"item rewritten", [](TData& d) { d = TData::of(7); }},
+        {"value appended", [](TData& d) { d.append(TData::of("more")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THIMemory memory;
+        Recorder changed;
+        changed.onWork = [&](std::uint16_t, TData& d) { c.change(d); };
+        link(memory.changed, changed);
+
+        TData d = items({TData::of("stored"), TData::of(2)});
+        memory.work(THIMemory::In::store, d);
+        EXPECT_EQ(texts(changed.last()), (std::vector<std::string>{"stored"}));
+
+        TData v;
+        memory.get(THIMemory::Get::value, v);
+        EXPECT_EQ(texts(v), (std::vector<std::string>{"stored"}));
+        // Nor does what a reader does to its copy.
+        c.change(v);
+        TData again;
+        memory.get(THIMemory::Get::value, again);
+        EXPECT_EQ(texts(again), (std::vector<std::string>{"stored"}));
+    }
 }
 
 using IndexToChanelTest = EngineTest;

@@ -2,10 +2,16 @@
 // work, and whether firing integer items touches the heap.
 //
 // Each pair of chains has 32 links in a repeated pattern of hubs, memories and
-// format elements ("%1"):
-// the engine chain is made of the real element kinds joined by links; the
-// plain chain of nodes that call the next node's virtual function directly
-// and do the same copying, storing and formatting.
+// format elements ("%1"): the engine chain is made of the real element kinds
+// joined by links; the plain chain of nodes that call the next node's virtual
+// function directly and do the same copying, storing and formatting:
+// - hub (one output): the engine hands the incoming item itself to its only,
+//   and so last, branch; the plain node passes its value on, no copy either;
+// - memory: both copy the incoming value into the store once and pass the
+//   item on;
+// - format: both build the text from the mask and pass on a new text value.
+// What the engine does beyond that is its own: the link, the firing loop with
+// its depth count and switch, and the generic item.
 #include <time.h>
 
 #include <cstddef>
@@ -140,21 +146,19 @@ protected:
     }
 };
 
+// A hub of one output: its only branch is its last, which takes the item itself.
 class HubNode final : public Node {
 public:
-    void call(Value& v) override {
-        Value copy = v;
-        pass(copy);
-    }
+    void call(Value& v) override { pass(v); }
 };
 
+// The store takes a copy of the incoming value; the item goes on.
 class MemoryNode final : public Node {
 public:
     Value stored;
     void call(Value& v) override {
         stored = v;
-        Value copy = stored;
-        pass(copy);
+        pass(v);
     }
 };
 
@@ -234,7 +238,7 @@ bool compare(Pattern pattern, const char* title) {
                 kRounds, kRuns);
     std::printf("  engine link:         %6.2f ns\n", bestEngine.nsPerLink);
     std::printf("  plain virtual call:  %6.2f ns\n", bestPlain.nsPerLink);
-    std::printf("  ratio:               %6.2f (goal: at most 4)\n", bestEngine.nsPerLink / bestPlain.nsPerLink);
+    std::printf("  ratio:               %6.2f (goal: at most 2)\n", bestEngine.nsPerLink / bestPlain.nsPerLink);
     std::printf("  heap allocations while firing %d integer items: engine %zu, plain %zu\n", kRounds,
                 bestEngine.allocations, bestPlain.allocations);
     return true;
