@@ -9,6 +9,8 @@ namespace citrelle {
 namespace {
 constexpr UINT kIconId = 1;
 constexpr std::size_t kMaxHint = 63;
+// A busy shell can time out on an icon it would take a moment later.
+constexpr int kAddAttempts = 3;
 }  // namespace
 
 THITrayIcon::THITrayIcon(Win& owner, const TrayIconSettings& settings)
@@ -45,7 +47,9 @@ bool THITrayIcon::addIcon() {
     if (shown_) return true;
     if (!owner_.handle()) return false;
     NOTIFYICONDATAW nid = iconData(ownerIcon());
-    shown_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+    for (int attempt = 0; attempt < kAddAttempts && !shown_; ++attempt) {
+        shown_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+    }
     if (!shown_ && !noArea_) {
         logLastError("tray icon, showing the program on the taskbar instead", "Shell_NotifyIconW");
         noArea_ = true;
