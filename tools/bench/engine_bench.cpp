@@ -43,6 +43,7 @@
 #include "core/kinds/memory.h"
 #include "core/kinds/str_list.h"
 #include "core/wiring.h"
+#include "quotes/abyss_page_loader.h"
 #include "tools/quotesite/quotes.h"
 
 namespace {
@@ -264,8 +265,8 @@ bool compare(Pattern pattern, const char* title) {
 
 // The abyss loader's page path: the page buffer is cleaned by the two
 // replaces, cut into the text list (empty blocks left out) and the number
-// list, and the first text has its line breaks put back. The markers and
-// removed pieces are the abyss loader's.
+// list, and the first text has its line breaks put back, with the abyss
+// loader's markers and removed pieces.
 class AbyssPagePath : public Container {
 public:
     struct In {
@@ -274,13 +275,7 @@ public:
 
     AbyssPagePath() : Container(In::count, 0) {
         Wiring wire(*this);
-        const Replacement searchBoxForm[] = {
-            {"\r\n\t\t\t<form action=\"/abyss\"><input type=\"text\" name=\"text\" value=\"\" "
-             "style=\"width: 90%\">\r\n\t\t\t<input type=\"submit\" value=\"Найти\"></form>\r\n\t\t",
-             ""},
-        };
-        const Replacement quotesOpening[] = {{"\t<div id=\"quotes\">\t<div class=\"q\">", ""}};
-        const Replacement lineBreaks[] = {{"<br>", "\r\n"}};
+        const PageSource& abyss = TClassMultiElementEx_DF49E4::kSource;
         const Port pageText{buffer, THIMemory::Get::value};
 
         const auto cleanPage = [&](std::span<const Replacement> removal) -> Port {
@@ -290,29 +285,29 @@ public:
             return read;
         };
         auto& textSearch = make<THIBlockFind>();
-        textSearch.StartMarker = "\t\t</div>\r\n\t\t<div>";
-        textSearch.EndMarker = "</div>";
+        textSearch.StartMarker = abyss.textStart;
+        textSearch.EndMarker = abyss.textEnd;
         link(textSearch.text, pageText);
         auto& notEmpty = make<THIIf_else>();
         notEmpty.Second = TData::of("");
         link(textSearch.found, notEmpty);
         link(notEmpty.no, texts);
         auto& numberSearch = make<THIBlockFind>();
-        numberSearch.StartMarker = "\t<div class=\"q\">\r\n\t\t<div class=\"vote\">\r\n\t\t\t";
-        numberSearch.EndMarker = "\r\n\t\t\t\t\t\t[ <a href=\"";
+        numberSearch.StartMarker = abyss.numberStart;
+        numberSearch.EndMarker = abyss.numberEnd;
         link(numberSearch.text, pageText);
         link(numberSearch.found, numbers, THIStrList::In::add);
 
         auto& quote = make<THIArrayRW>();
         quote.Index = TData::of(0);
         link(quote.array, texts, THIStrList::Get::array);
-        link(wire.replaceChain(quote.item, lineBreaks), firstQuote, THIMemory::In::store);
+        link(wire.replaceChain(quote.item, PageLoader::kLineBreaks), firstQuote, THIMemory::In::store);
 
         link(ports().outputs[In::pageArrived], wire.fanOut({
             {texts, THIStrList::In::clear},
             {numbers, THIStrList::In::clear},
-            cleanPage(searchBoxForm),
-            cleanPage(quotesOpening),
+            cleanPage(PageLoader::kSearchBoxForm),
+            cleanPage(PageLoader::kQuotesOpening),
             textSearch,
             numberSearch,
             quote,
