@@ -180,13 +180,19 @@ bool readJoined(const DataInput& in, TData& value) {
     return !value.isBreak();
 }
 
+// The value's text, taken over from a text value that is not needed any more:
+// a whole page read through a data input is then not copied once more.
+std::string takeText(TData& d) {
+    return d.type == DataType::String ? std::move(d.text) : toText(d);
+}
+
 }  // namespace
 
 std::string readText(TData& d, const DataInput& in, const std::string& property) {
     TData v;
-    if (readJoined(in, v)) return toText(v);
+    if (readJoined(in, v)) return takeText(v);
     if (!property.empty() || d.isNull()) return property;
-    std::string s = toText(d);
+    std::string s = takeText(d);
     d.consumeFront();
     return s;
 }

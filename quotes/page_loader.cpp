@@ -39,16 +39,6 @@ static_assert(failureTextsFollowTheTransfer());
 static_assert(static_cast<std::int32_t>(Failure::Stopped) == 7);
 constexpr int kOutcomes = static_cast<int>(Failure::Stopped) + 1;
 
-// Both pages carry the site's search box in the markup of a quote block; these
-// pieces of it are removed before the searches.
-const Replacement kSearchBoxForm[] = {
-    {"\r\n\t\t\t<form action=\"/abyss\"><input type=\"text\" name=\"text\" value=\"\" style=\"width: 90%\">\r\n"
-     "\t\t\t<input type=\"submit\" value=\"Найти\"></form>\r\n\t\t",
-     ""},
-};
-const Replacement kQuotesOpening[] = {{"\t<div id=\"quotes\">\t<div class=\"q\">", ""}};
-const Replacement kLineBreaks[] = {{"<br>", "\r\n"}};
-
 }  // namespace
 
 PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& settings) : Container(In::count, 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/container.h"
+#include "core/wiring.h"
 #include "quotes/page_loader_ports.h"
 
 namespace citrelle {
@@ -44,6 +45,17 @@ struct PageSource {
 // starts no other fetch: the next press tries again.
 class PageLoader : public Container, public PageLoaderPorts {
 public:
+    // Both pages carry the site's search box in the markup of a quote block;
+    // these pieces of it are removed before the searches.
+    static constexpr Replacement kSearchBoxForm[] = {
+        {"\r\n\t\t\t<form action=\"/abyss\"><input type=\"text\" name=\"text\" value=\"\" style=\"width: 90%\">\r\n"
+         "\t\t\t<input type=\"submit\" value=\"Найти\"></form>\r\n\t\t",
+         ""},
+    };
+    static constexpr Replacement kQuotesOpening[] = {{"\t<div id=\"quotes\">\t<div class=\"q\">", ""}};
+    // A quote's line breaks, put back when it is shown.
+    static constexpr Replacement kLineBreaks[] = {{"<br>", "\r\n"}};
+
     THIHTTP_Get& transfer() { return *transfer_; }
 
 protected:

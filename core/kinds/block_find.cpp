@@ -1,5 +1,7 @@
 #include "core/kinds/block_find.h"
 
+#include "core/text_finder.h"
+
 namespace citrelle {
 
 void THIBlockFind::work(std::uint16_t port, TData& d) {
@@ -7,10 +9,12 @@ void THIBlockFind::work(std::uint16_t port, TData& d) {
     std::string t = readText(d, text);
     const std::size_t startLength = StartMarker.size();
     const std::size_t endLength = EndMarker.size();
-    std::size_t s = StartMarker.empty() ? std::string::npos : t.find(StartMarker);
+    const TextFinder start(StartMarker);
+    const TextFinder end(EndMarker);
+    std::size_t s = start.find(t);
     while (s != std::string::npos) {
         const std::size_t inner = s + startLength;
-        const std::size_t e = EndMarker.empty() ? std::string::npos : t.find(EndMarker, inner);
+        const std::size_t e = end.find(t, inner);
         if (e == std::string::npos) break;
 
         const std::size_t blockBegin = IncludeMarkers ? s : inner;
@@ -22,7 +26,7 @@ void THIBlockFind::work(std::uint16_t port, TData& d) {
             t.replace(blockBegin, blockEnd - blockBegin, Replacement);
             next = blockBegin + Replacement.size();
         }
-        s = t.find(StartMarker, next);
+        s = start.find(t, next);
     }
     fireText(finished, std::move(t));
 }

@@ -1,5 +1,7 @@
 #include "core/kinds/replace.h"
 
+#include "core/text_finder.h"
+
 namespace citrelle {
 
 void THIReplace::work(std::uint16_t port, TData& d) {
@@ -12,10 +14,11 @@ void THIReplace::work(std::uint16_t port, TData& d) {
     const std::string w = readText(d, none, ReplaceWith);
     // An empty pattern would match everywhere and never advance.
     if (!t.empty() && !f.empty()) {
+        const TextFinder pattern(f);
         std::string out;
         out.reserve(t.size());
         std::size_t from = 0;
-        for (std::size_t at = t.find(f); at != std::string::npos; at = t.find(f, from)) {
+        for (std::size_t at = pattern.find(t); at != std::string::npos; at = pattern.find(t, from)) {
             out.append(t, from, at - from);
             out += w;
             from = at + f.size();

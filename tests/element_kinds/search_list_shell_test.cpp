@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"MultiByteMarkers", "<' + 'br>", "<' + 'small>", false, false, "",
                   "x<' + 'br>Строка<' + 'small>y<' + 'br>2<' + 'small>", {"Строка", "2"},
                   "x<' + 'br>Строка<' + 'small>y<' + 'br>2<' + 'small>"},
+        // Markers of the site's markup, whose bytes recur all over a page: a
+        // near match must not make the search skip the real one behind it.
+        BlockCase{"MarkersAfterNearMatches", "\t\t</div>\r\n\t\t<div>", "</div>", false, false, "",
+                  "\t\t</div>\r\n\t\t<di\t\t</div>\r\n\t\t</div>\r\n\t\t<div>Цитата</di</div>", {"Цитата</di"},
+                  "\t\t</div>\r\n\t\t<di\t\t</div>\r\n\t\t</div>\r\n\t\t<div>Цитата</di</div>"},
         BlockCase{"IncludeMarkers", "<<", ">>", true, false, "", "x<<a>>y<<b>>", {"<<a>>", "<<b>>"},
                   "x<<a>>y<<b>>"},
         BlockCase{"CutLeavesTheMarkers", "[", "]", false, true, "", "a[1]b[2]c", {"1", "2"}, "a[]b[]c"},

@@ -1,5 +1,6 @@
 // What a link of the engine costs next to a plain virtual call doing the same
-// work, and whether firing integer items touches the heap.
+// work, whether firing integer items touches the heap, and how long the abyss
+// page path takes from a loaded page to its first quote text.
 //
 // Each pair of chains has 32 links in a repeated pattern of hubs, memories and
 // format elements ("%1"): the engine chain is made of the real element kinds
@@ -12,20 +13,38 @@
 // - format: both build the text from the mask and pass on a new text value.
 // What the engine does beyond that is its own: the link, the firing loop with
 // its depth count and switch, and the generic item.
+//
+// The page path is the abyss loader's work once its page buffer holds the
+// page, built from the same element kinds joined the same way; it is timed on
+// generated abyss pages of 1 MB and 5 MB next to one memmem pass over the
+// same bytes.
+#include <string.h>
 #include <time.h>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/container.h"
 #include "core/element.h"
+#include "core/kinds/array_rw.h"
+#include "core/kinds/block_find.h"
+#include "core/kinds/do_data.h"
 #include "core/kinds/format_str.h"
 #include "core/kinds/hub.h"
+#include "core/kinds/if_else.h"
 #include "core/kinds/memory.h"
+#include "core/kinds/str_list.h"
+#include "core/wiring.h"
+#include "quotes/abyss_page_loader.h"
+#include "tools/quotesite/quotes.h"
 
 namespace {
 
@@ -244,6 +263,146 @@ bool compare(Pattern pattern, const char* title) {
     return true;
 }
 
+// The abyss loader's page path: the page buffer is cleaned by the two
+// replaces, cut into the text list (empty blocks left out) and the number
+// list, and the first text has its line breaks put back, with the abyss
+// loader's markers and removed pieces.
+class AbyssPagePath : public Container {
+public:
+    struct In {
+        enum : std::uint16_t { pageArrived = 0, count = 1 };
+    };
+
+    AbyssPagePath() : Container(In::count, 0) {
+        Wiring wire(*this);
+        const PageSource& abyss = TClassMultiElementEx_DF49E4::kSource;
+        const Port pageText{buffer, THIMemory::Get::value};
+
+        const auto cleanPage = [&](std::span<const Replacement> removal) -> Port {
+            auto& read = wire.make<THIDoData>();
+            link(read.value, pageText);
+            link(wire.replaceChain(read.out, removal), buffer, THIMemory::In::store);
+            return read;
+        };
+        auto& textSearch = make<THIBlockFind>();
+        textSearch.StartMarker = abyss.textStart;
+        textSearch.EndMarker = abyss.textEnd;
+        link(textSearch.text, pageText);
+        auto& notEmpty = make<THIIf_else>();
+        notEmpty.Second = TData::of("");
+        link(textSearch.found, notEmpty);
+        link(notEmpty.no, texts);
+        auto& numberSearch = make<THIBlockFind>();
+        numberSearch.StartMarker = abyss.numberStart;
+        numberSearch.EndMarker = abyss.numberEnd;
+        link(numberSearch.text, pageText);
+        link(numberSearch.found, numbers, THIStrList::In::add);
+
+        auto& quote = make<THIArrayRW>();
+        quote.Index = TData::of(0);
+        link(quote.array, texts, THIStrList::Get::array);
+        link(wire.replaceChain(quote.item, PageLoader::kLineBreaks), firstQuote, THIMemory::In::store);
+
+        link(ports().outputs[In::pageArrived], wire.fanOut({
+            {texts, THIStrList::In::clear},
+            {numbers, THIStrList::In::clear},
+            cleanPage(PageLoader::kSearchBoxForm),
+            cleanPage(PageLoader::kQuotesOpening),
+            textSearch,
+            numberSearch,
+            quote,
+        }));
+    }
+
+    // Puts the page in the buffer, as the loader finds it once the file is read.
+    void load(const std::string& page) {
+        TData d = TData::of(page);
+        buffer.work(THIMemory::In::store, d);
+    }
+    void run() { fireNull(ports().outputs[In::pageArrived]); }
+    std::string quote() {
+        TData v;
+        firstQuote.get(THIMemory::Get::value, v);
+        return toText(v);
+    }
+
+    THIMemory buffer;
+    THIMemory firstQuote;
+    THIStrList texts;
+    THIStrList numbers;
+};
+
+// An abyss page as the local quote site writes it, with the site's quotes
+// repeated under fresh numbers until it holds at least `size` bytes.
+std::string abyssPageOf(const std::vector<quotesite::Quote>& quotes, std::size_t size, std::size_t& quoteCount) {
+    std::vector<quotesite::Quote> page;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; bytes < size; ++i) {
+        quotesite::Quote q = quotes[i % quotes.size()];
+        q.number = 1'000'000 + static_cast<int>(i);
+        bytes += q.text.size() + 200;  // the markup around a quote is about this long
+        page.push_back(std::move(q));
+    }
+    std::vector<const quotesite::Quote*> order;
+    for (const auto& q : page) order.push_back(&q);
+    quoteCount = page.size();
+    return quotesite::abyssPage(order);
+}
+
+constexpr int kPageRuns = 7;
+
+struct PageFigures {
+    double pathMs = 1e30;
+    double memmemMs = 1e30;
+};
+
+// Best of the runs for the page path and for one memmem pass counting the
+// quotes; false when the path did not cut the page as expected.
+bool measurePage(AbyssPagePath& path, const std::string& page, std::size_t quotes, PageFigures& best) {
+    const char* marker = "\r\n\t\t\t\t\t\t[ <a href=\"";  // once in each quote's markup
+    const std::size_t markerLength = strlen(marker);
+    std::size_t blocks = 0;
+    for (int run = 0; run < kPageRuns; ++run) {
+        path.load(page);
+        double t0 = nowNs();
+        path.run();
+        double t1 = nowNs();
+        best.pathMs = std::min(best.pathMs, (t1 - t0) / 1e6);
+
+        t0 = nowNs();
+        blocks = 0;
+        for (const char* at = page.data(); (at = static_cast<const char*>(
+                 memmem(at, page.data() + page.size() - at, marker, markerLength)));
+             at += markerLength)
+            ++blocks;
+        t1 = nowNs();
+        best.memmemMs = std::min(best.memmemMs, (t1 - t0) / 1e6);
+    }
+    return blocks == quotes && path.texts.lines().size() == quotes &&
+           path.numbers.lines().size() == quotes && !path.quote().empty();
+}
+
+bool pagePath() {
+    const auto quotes = quotesite::loadQuotes(CITRELLE_QUOTESITE_DATA);
+    constexpr std::size_t kMb = 1 << 20;
+    std::size_t count1 = 0, count5 = 0;
+    const std::string page1 = abyssPageOf(quotes, kMb, count1);
+    const std::string page5 = abyssPageOf(quotes, 5 * kMb, count5);
+    AbyssPagePath path;
+    PageFigures one, five;
+    if (!measurePage(path, page1, count1, one) || !measurePage(path, page5, count5, five)) {
+        std::puts("abyss page path: the page was not cut as expected");
+        return false;
+    }
+    std::printf("abyss page path, loaded page to first quote text (best of %d runs)\n", kPageRuns);
+    std::printf("  1 MB (%zu quotes):    %8.2f ms, memmem pass %6.2f ms, ratio %6.2f (goal: at most 10)\n", count1,
+                one.pathMs, one.memmemMs, one.pathMs / one.memmemMs);
+    std::printf("  5 MB (%zu quotes):   %8.2f ms, memmem pass %6.2f ms, ratio %6.2f (goal: at most 10)\n", count5,
+                five.pathMs, five.memmemMs, five.pathMs / five.memmemMs);
+    std::printf("  5 MB / 1 MB:         %8.2f (goal: at most 5.5, linear growth)\n", five.pathMs / one.pathMs);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -254,5 +413,6 @@ int main() {
     bool ok = compare("hmhf", "hubs into memories and format elements");
     // Without formatting the items stay integers and the engine's own cost shows most.
     ok = compare("hm", "hubs and memories only") && ok;
+    ok = pagePath() && ok;
     return ok ? 0 : 1;
 }
