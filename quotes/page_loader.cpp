@@ -1,6 +1,5 @@
 #include "quotes/page_loader.h"
 
-#include <iterator>
 #include <span>
 
 #include "core/kinds/array_rw.h"
@@ -16,28 +15,14 @@
 #include "core/win/file_io.h"
 #include "core/win/http_get.h"
 #include "core/wiring.h"
-#include "quotes/fetch_failure_texts.h"
+#include "quotes/fetch_failure_reasons.h"
 
 namespace citrelle {
 
 namespace {
 
 using Relation = THIIf_else::Relation;
-using Failure = THIHTTP_Get::Failure;
 
-// The failure texts are listed by the reasons the transfer gives.
-constexpr bool failureTextsFollowTheTransfer() {
-    constexpr Failure reasons[] = {Failure::Unreachable, Failure::SiteError, Failure::TooLarge,
-                                   Failure::TimedOut,    Failure::Dropped,   Failure::NotSaved};
-    if (std::size(reasons) != std::size(kFetchFailureTexts)) return false;
-    for (std::size_t i = 0; i < std::size(reasons); ++i)
-        if (kFetchFailureTexts[i].reason != static_cast<std::int32_t>(reasons[i])) return false;
-    return true;
-}
-static_assert(failureTextsFollowTheTransfer());
-// A stop shows nothing: it has no text, and the outcome of a transfer has room for it.
-static_assert(static_cast<std::int32_t>(Failure::Stopped) == 7);
-constexpr int kOutcomes = static_cast<int>(Failure::Stopped) + 1;
 
 }  // namespace
 
@@ -205,7 +190,7 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
 
     // The end of a transfer: a page that arrived is taken; a failed transfer
     // leaves the page held as it was and says why.
-    auto& outcome = make<THIIndexToChanel>(kOutcomes);
+    auto& outcome = make<THIIndexToChanel>(kFetchOutcomes);
     link(outcome.outputs[0], pageArrived);
     for (const FetchFailureText& f : kFetchFailureTexts)
         link(outcome.outputs[f.reason], onDisplay(wire.sendText(std::string(f.text), out(Out::text))));

@@ -3,7 +3,6 @@
 // the connectivity check, and the last random number restored after the favourites.
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "core/kinds/block_find.h"
@@ -18,7 +17,7 @@
 #include "core/win/timer.h"
 #include "favourites/favourites_store_ports.h"
 #include "panels/navigation_bar.h"
-#include "quotes/fetch_failure_texts.h"
+#include "quotes/fetch_failure_reasons.h"
 #include "quotes/random_quote_parser.h"
 #include "shell/root_units.h"
 
@@ -28,22 +27,9 @@ namespace {
 
 using Bar = TClassChildPanel_DBF628;
 using Parser = TClassMultiElement_D6B1E0;
-using Failure = THIHTTP_Get::Failure;
 
 const char* const kLoadingMessage = "Загрузка цитаты, подождите.......";
 const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
-
-constexpr bool hasText(Failure reason) {
-    for (const FetchFailureText& t : kFetchFailureTexts)
-        if (t.reason == static_cast<std::int32_t>(reason)) return true;
-    return false;
-}
-// Every reason the transfer can give has its text, except a stop the user asked for.
-static_assert(hasText(Failure::Unreachable) && hasText(Failure::SiteError) && hasText(Failure::TooLarge) &&
-              hasText(Failure::TimedOut) && hasText(Failure::Dropped) && hasText(Failure::NotSaved));
-static_assert(!hasText(Failure::Stopped));
-static_assert(std::size(kFetchFailureTexts) == static_cast<std::size_t>(Failure::Stopped) - 1);
-constexpr int kReasons = static_cast<int>(Failure::Stopped) + 1;
 
 }  // namespace
 
@@ -108,7 +94,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     }));
 
     // A transfer that gave no answer says why, by its reason.
-    auto& reasons = wire.make<THIIndexToChanel>(kReasons);
+    auto& reasons = wire.make<THIIndexToChanel>(kFetchOutcomes);
     for (const FetchFailureText& t : kFetchFailureTexts)
         link(reasons.outputs[static_cast<std::size_t>(t.reason)], wire.sendText(std::string(t.text), hubs.quoteText));
     link(transfer.failed, wire.whenZero(quietValue, reasons));
