@@ -133,7 +133,7 @@ TEST_F(HeaderTest, SitsUnderTheToolbarWithTheButtonLeftAndTheCreditRight) {
     EXPECT_EQ(header->aboutButton().caption(), "?");
 
     test::Picture picture(panel);
-    EXPECT_TRUE(test::sameColor(picture.at(1, 9), RGB(0xFF, 0x80, 0x40)));
+    EXPECT_TRUE(test::sameColor(picture.at(0, 9), RGB(0xFF, 0x80, 0x40)));
     EXPECT_TRUE(test::sameColor(picture.at(23, 3), RGB(0xFF, 0xFB, 0xF0)));
 }
 

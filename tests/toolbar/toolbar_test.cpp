@@ -1,6 +1,7 @@
 // The main toolbar in a real main window: which tab is drawn in front after
 // each click, what each click sends to the root, the font dialog through the
 // side-effect seam, and the tabs reached and pressed with the keyboard.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/win/img_btn.h"
 #include "core/win/panel.h"
 #include "tests/support/elements.h"
+#include "tests/support/win/picture.h"
 #include "tests/support/win/window_fixtures.h"
 #include "tests/support/win/window_helpers.h"
 #include "toolbar/main_toolbar.h"
@@ -58,7 +60,7 @@ protected:
         PanelTest::TearDown();
     }
 
-    // Clicks `t` and returns the outputs it fired, as "port" or "port:value".
+    // Clicks `button` and returns the outputs it fired, as "port", or "port:value" for an integer.
     std::vector<std::string> click(HWND button) {
         bar->root.seen.clear();
         test::postClick(button);
@@ -68,7 +70,7 @@ protected:
     std::vector<std::string> fired() {
         std::vector<std::string> out;
         for (const auto& [port, item] : bar->root.seen)
-            out.push_back(std::to_string(port) + (item.type == DataType::Null ? "" : ":" + toText(item)));
+            out.push_back(std::to_string(port) + (item.type == DataType::Integer ? ":" + toText(item) : ""));
         return out;
     }
 
@@ -192,6 +194,7 @@ TEST_F(ToolbarKeyboardTest, TabKeyInTheMessageLoopMovesTheFocusToTheNextButton) 
     static HWND formWindow;
     focusAfterTab = nullptr;
     formWindow = form->handle();
+    HWND next = bar.strip().fontButton().handle();
     PostMessageW(start, WM_KEYDOWN, VK_TAB, 0x000F0001);
     // Runs after the key, from the loop: notes the focus and closes the window.
     SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -200,7 +203,7 @@ TEST_F(ToolbarKeyboardTest, TabKeyInTheMessageLoopMovesTheFocusToTheNextButton) 
         PostMessageW(formWindow, WM_CLOSE, 0, 0);
     });
     form->run();
-    EXPECT_EQ(focusAfterTab, bar.strip().fontButton().handle());
+    EXPECT_EQ(focusAfterTab, next);
 }
 
 }  // namespace
