@@ -38,11 +38,7 @@ protected:
     static std::wstring settingsFile() { return wide(programFolder() + "settings.ini"); }
 
     void send(std::uint16_t input, TData d) { host->work(input, d); }
-    TData read(std::uint16_t output) {
-        TData d;
-        host->get(output, d);
-        return d;
-    }
+    TData read(std::uint16_t output) { return test::readOutput(*host, output); }
 
     std::unique_ptr<MultiElement> host;
     Header* header = nullptr;

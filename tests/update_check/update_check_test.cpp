@@ -41,8 +41,11 @@ protected:
     // transfer has ended and the loop has had its turn.
     void runCheck(const std::string& body) {
         site->setVersionFile(body);
+        runCheckOn(site->baseUrl() + "/ver.txt");
+    }
+    void runCheckOn(const std::string& url) {
         host = std::make_unique<MultiElement>(hostFor<Check>);
-        check = &host->create<Check>(*form, UpdateCheckSettings{.url = site->baseUrl() + "/ver.txt"});
+        check = &host->create<Check>(*form, UpdateCheckSettings{.url = url});
         TData start = TData::of("ignored");
         host->work(Check::In::start, start);
         ASSERT_TRUE(test::pumpUntil([&] { return !busy(); }, 10000));
@@ -121,12 +124,7 @@ TEST_F(UpdateCheckTest, ShowsTheBoxWhenTheVersionDiffersAndOpensTheAddressOnYes)
 }
 
 TEST_F(UpdateCheckTest, EndsSilentlyWithoutAnAnswer) {
-    host = std::make_unique<MultiElement>(hostFor<Check>);
-    check = &host->create<Check>(*form, UpdateCheckSettings{.url = "http://127.0.0.1:1/ver.txt"});
-    TData start;
-    host->work(Check::In::start, start);
-    ASSERT_TRUE(test::pumpUntil([&] { return !busy(); }, 10000));
-    test::pumpFor(100);
+    runCheckOn("http://127.0.0.1:1/ver.txt");
     EXPECT_TRUE(effects->calls.empty());
 }
 
