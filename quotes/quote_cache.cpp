@@ -41,22 +41,21 @@ bool RandomQuoteCache::add(CachedQuote quote) {
     });
     quotes_.push_back(std::move(quote));
     if (quotes_.size() > kMaxQuotes) quotes_.erase(quotes_.begin(), quotes_.end() - kMaxQuotes);
-    // The indices moved: the quote picked last is no longer known by its place.
-    lastPicked_.reset();
+    lastShown_ = quotes_.size() - 1;
     return true;
 }
 
 const CachedQuote& RandomQuoteCache::pick(std::uint32_t draw) {
     const std::size_t n = quotes_.size();
     std::size_t i = 0;
-    if (lastPicked_ && n > 1) {
+    if (lastShown_ && n > 1) {
         // One of the others: skip over the last one.
         i = draw % (n - 1);
-        if (i >= *lastPicked_) ++i;
+        if (i >= *lastShown_) ++i;
     } else {
         i = draw % n;
     }
-    lastPicked_ = i;
+    lastShown_ = i;
     return quotes_[i];
 }
 

@@ -53,7 +53,8 @@ public:
     const std::vector<CachedQuote>& quotes() const { return quotes_; }
 
     // One of the quotes, chosen by `draw` (any random value); with more than
-    // one cached, never the quote picked last. The cache must not be empty.
+    // one cached, never the quote shown last: the one picked last, or the one
+    // added last, which came live. The cache must not be empty.
     const CachedQuote& pick(std::uint32_t draw);
 
     std::string serialize() const;
@@ -64,7 +65,7 @@ public:
 
 private:
     std::vector<CachedQuote> quotes_;
-    std::optional<std::size_t> lastPicked_;
+    std::optional<std::size_t> lastShown_;
 };
 
 struct RandomQuoteCache::Parsed {

@@ -85,7 +85,11 @@ TEST(QuoteCacheFile, ADamagedFileIsRefusedWhole) {
     const std::string header(Cache::kHeader);
     const std::string good = "#5 100 4\r\nfive\r\n";
     std::string tooMany = header;
-    for (int n = 0; n <= 200; ++n) tooMany += "#" + std::to_string(n) + " 1 1\r\nx\r\n";
+    for (int n = 0; n <= 200; ++n) {
+        tooMany += '#';
+        tooMany += std::to_string(n);
+        tooMany += " 1 1\r\nx\r\n";
+    }
     struct Case {
         const char* name;
         std::string file;
@@ -126,6 +130,11 @@ TEST(QuoteCachePick, NeverTheSameQuoteTwiceInARowWhenThereAreSeveral) {
 
     Cache cache;
     for (int n = 1; n <= 3; ++n) cache.add(quote(n));
+    // The quote added last came live, so it was on display just before.
+    for (std::uint32_t draw = 0; draw < 6; ++draw) EXPECT_NE(Cache(cache).pick(draw).number, "3") << draw;
+    // A file read back knows of nothing shown.
+    EXPECT_EQ(Cache::parse(cache.serialize()).cache->pick(2).number, "3");
+
     std::set<std::string> seen;
     std::string last = cache.pick(0).number;
     // The same draw again and again still moves on.
