@@ -29,6 +29,15 @@ constexpr bool textsFollowTheTransfer() {
 // Every reason but a stop the user asked for has its text, in the transfer's order.
 static_assert(fetch_failure_detail::textsFollowTheTransfer());
 
+// The reasons that say the site could not be reached at all (as opposed to a
+// site that answered badly): the quote sources then serve from their cache.
+constexpr bool siteUnreachable(std::int32_t reason) {
+    using Failure = THIHTTP_Get::Failure;
+    return reason == static_cast<std::int32_t>(Failure::Unreachable) ||
+           reason == static_cast<std::int32_t>(Failure::TimedOut) ||
+           reason == static_cast<std::int32_t>(Failure::Dropped);
+}
+
 // Outputs of a dispatcher on a transfer's outcome: 0 for an answer, then one
 // per reason, the stop (the last reason, which shows nothing) included.
 inline constexpr int kFetchOutcomes = static_cast<int>(THIHTTP_Get::Failure::Stopped) + 1;

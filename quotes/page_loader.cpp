@@ -16,13 +16,13 @@
 #include "core/win/http_get.h"
 #include "core/wiring.h"
 #include "quotes/fetch_failure_reasons.h"
+#include "quotes/offline_cache.h"
 
 namespace citrelle {
 
 namespace {
 
 using Relation = THIIf_else::Relation;
-
 
 }  // namespace
 
@@ -56,6 +56,9 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
     // The reason the running transfer failed; 0 while it has not.
     auto& failure = make<THIMemory>();
     failure.Initial = TData::of(0);
+    // Where the page held came from: empty for the site, the cache notice for the page file kept from before.
+    auto& origin = make<THIMemory>();
+    origin.Initial = TData::of("");
 
     // Passes the item on to `then` when `value` compares with `second` as `relation` says.
     const auto when = [&wire](const Port& value, Relation relation, TData second, const Port& then,
@@ -103,6 +106,7 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
         number,
         Port::none(),  // the text, below
         when({forward, THIMemory::Get::value}, Relation::Equal, TData::of("1"), moveCursor(1)),
+        wire.sendValueOf({origin, THIMemory::Get::value}, out(Out::notice)),
     });
     link(wire.replaceChain(showQuote.outputs[1], kLineBreaks), out(Out::text));
     auto& quote = make<THIArrayRW>();
@@ -188,12 +192,19 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
         onDisplay(when(textCount, Relation::Equal, TData::of(0), noQuote, show)),
     });
 
-    // The end of a transfer: a page that arrived is taken; a failed transfer
-    // leaves the page held as it was and says why.
-    auto& outcome = make<THIIndexToChanel>(kFetchOutcomes);
-    link(outcome.outputs[0], pageArrived);
+    // The end of a transfer: a page that arrived is taken. When the site could
+    // not be reached the page file kept from before is taken, as a page from
+    // the cache; otherwise the page held stays as it was and the view says why.
+    auto& why = make<THIIndexToChanel>(kFetchOutcomes);
     for (const FetchFailureText& f : kFetchFailureTexts)
-        link(outcome.outputs[f.reason], onDisplay(wire.sendText(std::string(f.text), out(Out::text))));
+        link(why.outputs[f.reason], onDisplay(wire.sendText(std::string(f.text), out(Out::text))));
+    auto& cachedPage = make<THICachedPage>();
+    cachedPage.FileName = transfer.FileName;
+    cachedPage.MaxSize = settings.maxSize;
+    link(cachedPage.found, wire.fanOut({{origin, THIMemory::In::store}, pageArrived}));
+    link(cachedPage.notServed, why);
+    const Port outcome = when(Port::none(), Relation::Equal, TData::of(0),
+                              wire.fanOut({{origin, THIMemory::In::reset}, pageArrived}), cachedPage);
     link(transfer.done, wire.fanOut({
         wire.sendValueOf({failure, THIMemory::Get::value}, outcome),
         {failure, THIMemory::In::reset},

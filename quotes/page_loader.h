@@ -41,8 +41,10 @@ struct PageSource {
 
 // Next and previous step through the page; next behind its last quote fetches
 // the page again. Whatever arrives is stored; it is shown only while the
-// loader's source is on display. A fetch that yields no quote shows why and
-// starts no other fetch: the next press tries again.
+// loader's source is on display. When the site cannot be reached, the page
+// file kept from the last download is taken instead, as a page from the cache
+// (`notice` says so with each of its quotes). A fetch that yields no quote
+// shows why and starts no other fetch: the next press tries again.
 class PageLoader : public Container, public PageLoaderPorts {
 public:
     // Both pages carry the site's search box in the markup of a quote block;

@@ -15,9 +15,14 @@ struct PageLoaderPorts {
     // `text`: a quote text or a message, for the quote view; `number`: the quote
     // number or "----"; `pageText`: the cleaned page, for the page buffer;
     // `pageDownloaded`: the buffer is to load the page file; `pageSize`: the
-    // page's bytes, for the traffic count; `progress`: "count>cursor".
+    // page's bytes, for the traffic count; `progress`: "count>cursor";
+    // `notice`, with every quote shown: empty for a page that came from the
+    // site, the cache notice for the page kept from before when the site
+    // could not be reached.
     struct Out {
-        enum : std::uint16_t { text = 0, number = 1, pageText = 2, pageDownloaded = 3, pageSize = 4, progress = 5, count = 6 };
+        enum : std::uint16_t {
+            text = 0, number = 1, pageText = 2, pageDownloaded = 3, pageSize = 4, progress = 5, notice = 6, count = 7
+        };
     };
     // What the loader reads from the root: its page buffer's text, and the
     // source on display (the root's source memory), so that a page arriving

@@ -41,7 +41,7 @@ WinSettings progressBarWindow() {
 
 PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings) {
     return {.siteUrl = settings.siteUrl,
-            .folder = settings.pageFolder.empty() ? userTempFolder() : settings.pageFolder,
+            .folder = settings.pageFolder.empty() ? userCacheFolder() : settings.pageFolder,
             .idleTimeoutMs = settings.pageIdleTimeoutMs,
             .maxSize = settings.pageMaxSize};
 }
@@ -97,19 +97,21 @@ void joinQuoteFont(Wiring& wire, const RootWindows& windows) {
     link(quoteFont.result, applyFont);
 }
 
-Tray makeTray(Wiring& wire, const RootWindows& windows) {
+Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote) {
     auto& icon = wire.make<THITrayIcon>(windows.form, TrayIconSettings{"Citrelle - Два клика - Открыть", false, true});
-    auto& menu = wire.make<THIPopupMenu>(windows.form, PopupMenuSettings{"Развернуть\nСвернуть\nВыход"});
+    auto& menu =
+        wire.make<THIPopupMenu>(windows.form, PopupMenuSettings{"Развернуть\nСвернуть\nКопировать\nВыход"});
     // Left click: nothing; right click: the menu.
     link(icon.click, wire.dispatch({
         Port::none(),
         {menu, THIPopupMenu::In::popup},
     }));
     link(icon.doubleclick, icon, THITrayIcon::In::restore);
-    // "Развернуть", "Свернуть", "Выход".
+    // In the order of Tray::Item.
     link(menu.chosen, wire.dispatch({
         {icon, THITrayIcon::In::restore},
         {icon, THITrayIcon::In::hide},
+        copyQuote,
         {windows.form, THIMainForm::In::close},
     }));
     auto& show = wire.fanOut({

@@ -19,8 +19,8 @@ struct ProgramSettings {
     std::uint64_t maxAnswerBytes = 1024 * 1024;
 
     // Not in settings.ini: where the page loaders keep their pages (empty: the
-    // program's folder in the user's temporary folder), and when a page
-    // transfer is given up.
+    // program's per-user cache folder, where they are read offline), and when
+    // a page transfer is given up.
     std::string pageFolder;
     int pageIdleTimeoutMs = 20000;
     std::uint64_t pageMaxSize = 16 * 1024 * 1024;

@@ -1,5 +1,6 @@
 // The random source: the fetch of a random quote, the handling of its answer
-// (parse, show, publish the number), what the view says when no quote comes,
+// (parse, show, publish the number, keep it for reading offline), a cached
+// quote when the site cannot be reached, what the view says when no quote comes,
 // the connectivity check, and the last random number restored after the favourites.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "favourites/favourites_store_ports.h"
 #include "panels/navigation_bar.h"
 #include "quotes/fetch_failure_reasons.h"
+#include "quotes/offline_cache.h"
 #include "quotes/random_quote_parser.h"
 #include "shell/root_units.h"
 
@@ -34,8 +36,9 @@ const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
 }  // namespace
 
 RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const Traffic& traffic, const ProgramSettings& settings) {
+                              const Traffic& traffic, const OfflineCache& offline, const ProgramSettings& settings) {
     MultiElement& bar = windows.navigationBar;
+    THIRandomQuoteCache& cache = offline.randomQuotes;
 
     // Set while the view must not tell why the running transfer gave no quote:
     // the user stopped it, or the offline message already says why. Every
@@ -71,7 +74,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     parser.create<Parser>();
     link(responses.changed, parser, Parser::In::parse);
     link(parser.dataInputs[Parser::Read::answer], responseText);
-    link(parser.outputs[Parser::Out::quoteText], hubs.quoteText);
+    link(parser.outputs[Parser::Out::quoteText], wire.fanOut({hubs.quoteText, {cache, THIRandomQuoteCache::In::text}}));
     link(parser.outputs[Parser::Out::noQuote],
          wire.whenZero(quietValue, wire.sendText(std::string(kNoQuoteInAnswerText), hubs.quoteText)));
     link(bar.outputs[Bar::Out::openQuotePage], parser, Parser::In::openQuotePage);
@@ -80,10 +83,12 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     numberSearch.EndMarker = "\">";
     link(numberSearch.text, responseText);
     auto& lastNumber = wire.make<THIMemory>();
-    link(numberSearch.found, wire.fanOut({
+    auto& quoteNumber = wire.fanOut({
         hubs.number,
         {lastNumber, THIMemory::In::store},
-    }));
+        {cache, THIRandomQuoteCache::In::number},
+    });
+    link(numberSearch.found, quoteNumber);
     // The answer's size is the last progress of its transfer.
     auto& answerSize = wire.make<THIMemory>();
     link(transfer.progress, answerSize, THIMemory::In::store);
@@ -91,13 +96,18 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         wire.sendValueOf({answerSize, THIMemory::Get::value}, {traffic.report, Traffic::In::randomAnswer}),
         toText,
         numberSearch,
+        {cache, THIRandomQuoteCache::In::add},
     }));
 
-    // A transfer that gave no answer says why, by its reason.
+    // A transfer that could not reach the site shows a cached quote; one that
+    // gave no answer otherwise, or with nothing cached, says why, by its reason.
     auto& reasons = wire.make<THIIndexToChanel>(kFetchOutcomes);
     for (const FetchFailureText& t : kFetchFailureTexts)
         link(reasons.outputs[static_cast<std::size_t>(t.reason)], wire.sendText(std::string(t.text), hubs.quoteText));
-    link(transfer.failed, wire.whenZero(quietValue, reasons));
+    link(transfer.failed, wire.whenZero(quietValue, {cache, THIRandomQuoteCache::In::serve}));
+    link(cache.notServed, reasons);
+    link(cache.quote, hubs.quoteText);
+    link(cache.number, quoteNumber);
 
     // The connectivity check answers on the GUI thread, some time after the
     // start-up fetch has shown its loading message.

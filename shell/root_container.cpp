@@ -11,9 +11,11 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const RootWindows windows = makeWindows(wire, settings);
     const QuoteViewHubs hubs = makeQuoteViewHubs(wire, windows);
     joinQuoteFont(wire, windows);
-    const Tray tray = makeTray(wire, windows);
+    const QuoteCopy copy = makeQuoteCopy(wire, windows, settings);
+    const Tray tray = makeTray(wire, windows, copy.copy);
     const Traffic traffic = makeTraffic(wire, windows);
-    const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, settings);
+    const OfflineCache offline = makeOfflineCache(wire, windows, copy);
+    const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, offline, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     makeStartUp(wire, windows, tray, traffic, random);

@@ -15,6 +15,7 @@ class THINET;
 class THIHTTP_Get;
 class THIini;
 class THIPopupMenu;
+class THIRandomQuoteCache;
 class THIRichEdit;
 class THIStrList;
 class THITrayIcon;
@@ -51,13 +52,38 @@ QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows);
 // or picked by the user, applied to the quote view and the favourites.
 void joinQuoteFont(Wiring& wire, const RootWindows& windows);
 
-// main_window.cpp: the tray icon and its menu; `show` adds the icon and shows the window.
+// quote_copy.cpp: copying the quote on display to the clipboard, with its
+// number and page address. `copy` is fired by Ctrl+C and the tray menu;
+// `quoteShown` is to be fired after every quote that reaches the view (not a
+// message), which is what `copy` takes then.
+struct QuoteCopy {
+    THIHub& copy;
+    THIHub& quoteShown;
+};
+QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
+
+// main_window.cpp: the tray icon and its menu; `show` adds the icon and shows
+// the window; the menu's "Копировать" fires `copyQuote`.
 struct Tray {
+    struct Item {
+        enum : std::int32_t { restore = 0, hide = 1, copy = 2, exit = 3 };
+    };
     THITrayIcon& icon;
     THIPopupMenu& menu;
     THIHub& show;
 };
-Tray makeTray(Wiring& wire, const RootWindows& windows);
+Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote);
+
+// offline_cache.cpp: reading offline. The random quotes kept in the per-user
+// cache (the random source feeds and asks it), and the notice telling that
+// the quotes on display come from the cache and from when: `notice` takes,
+// with every quote shown, the notice or an empty text for a live quote, and
+// shows it in the main window's caption. The page loaders' notices join it here.
+struct OfflineCache {
+    THIRandomQuoteCache& randomQuotes;
+    THIHub& notice;
+};
+OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const QuoteCopy& copy);
 
 // traffic.cpp: the traffic count. `report` takes a number of bytes on the
 // input of its source; `storedTotal` reads the total of earlier sessions from
@@ -85,8 +111,10 @@ struct RandomSource {
     THIMemory& lastNumber;
     THINET& connectivity;
 };
+// A failure to reach the site serves a quote of `offline`'s cache instead,
+// when there is one; each live quote goes into it.
 RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const Traffic& traffic, const ProgramSettings& settings);
+                              const Traffic& traffic, const OfflineCache& offline, const ProgramSettings& settings);
 
 // source_switching.cpp: the source memory, the next and previous dispatchers,
 // the source tabs and the titles they send to the header panel. Returns the

@@ -124,26 +124,55 @@ bool PendingFile::commit() {
     return false;
 }
 
+namespace {
+
+// The program's text for a system folder; a folder whose name Windows-1251
+// cannot write (a user name in another script) by its short form, plain ASCII.
+std::string folderName(std::wstring_view folder) {
+    std::string name = narrow(folder);
+    if (wide(name) == folder) return name;
+    const std::wstring full(folder);
+    wchar_t shortForm[MAX_PATH + 1];
+    const DWORD m = GetShortPathNameW(full.c_str(), shortForm, MAX_PATH + 1);
+    if (m == 0 || m > MAX_PATH) return {};
+    return narrow(std::wstring_view(shortForm, m));
+}
+
+}  // namespace
+
 std::string userTempFolder() {
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH) return {};
-    std::string folder = narrow(std::wstring_view(temp, n));
-    if (wide(folder) != std::wstring_view(temp, n)) {
-        // A user name outside Windows-1251: the short form of the path is plain ASCII.
-        wchar_t shortForm[MAX_PATH + 1];
-        const DWORD m = GetShortPathNameW(temp, shortForm, MAX_PATH + 1);
-        if (m == 0 || m > MAX_PATH) return {};
-        folder = narrow(std::wstring_view(shortForm, m));
-    }
-    return folder + "citrelle\\";
+    const std::string folder = folderName(std::wstring_view(temp, n));
+    return folder.empty() ? folder : folder + "citrelle\\";
+}
+
+std::string userCacheFolder() {
+    wchar_t local[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return userTempFolder();
+    std::string folder = folderName(std::wstring_view(local, n));
+    if (folder.empty()) return userTempFolder();
+    if (folder.back() != '\\') folder += '\\';
+    return folder + "Citrelle\\cache\\";
 }
 
 bool makeFolder(const std::string& name) {
     const std::wstring path = wide(name);
-    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const auto isFolder = [](const std::wstring& p) {
+        const DWORD attributes = GetFileAttributesW(p.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (path.empty() || isFolder(path)) return !path.empty();
+    // Each missing folder on the way, from the top down.
+    for (std::size_t end = path.find_first_of(L"\\/", 1); end != std::wstring::npos;
+         end = path.find_first_of(L"\\/", end + 1)) {
+        const std::wstring upTo = path.substr(0, end);
+        if (!upTo.empty() && upTo.back() != L':' && !isFolder(upTo)) CreateDirectoryW(upTo.c_str(), nullptr);
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+    return isFolder(path);
 }
 
 std::string programFolder() {

@@ -47,7 +47,13 @@ private:
 // "<user's temporary folder>\citrelle\", the program's folder for its fault
 // log and downloaded pages; empty when the system names no temporary folder.
 std::string userTempFolder();
-// Makes the folder `name` when it is missing; false when there is none after.
+// "<user's local application data>\Citrelle\cache\" (%LOCALAPPDATA%), the
+// program's cache for reading offline, which the system does not clean as it
+// may clean the temporary folder; the temporary folder above when there is
+// no such folder.
+std::string userCacheFolder();
+// Makes the folder `name`, and the folders above it, when missing; false when
+// there is none after.
 bool makeFolder(const std::string& name);
 
 // The folder of the running executable with a trailing backslash.

@@ -1,6 +1,7 @@
 #include "core/win/main_form.h"
 
 #include <array>
+#include <string_view>
 
 #include "core/win/fault_log.h"
 
@@ -38,6 +39,18 @@ HICON loadIcon(const std::string& name, int size) {
     std::wstring w = wide(name);
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), w.c_str(), IMAGE_ICON, size,
                                          size, size ? 0 : LR_DEFAULTSIZE));
+}
+
+// A text box (EDIT or rich edit) with some of its text selected.
+bool hasSelectedText(HWND window) {
+    wchar_t name[32] = {};
+    const int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    CharLowerBuffW(name, static_cast<DWORD>(length));
+    const std::wstring_view kind(name, static_cast<std::size_t>(length));
+    if (kind != L"edit" && !kind.starts_with(L"richedit")) return false;
+    DWORD start = 0, end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start != end;
 }
 
 }  // namespace
@@ -91,10 +104,14 @@ THIMainForm::~THIMainForm() {
     destroyWindow();
 }
 
-void THIMainForm::work(std::uint16_t port, TData&) {
-    if (port != In::close || !handle()) return;
-    savePosition();
-    closeWindow();
+void THIMainForm::work(std::uint16_t port, TData& d) {
+    if (!handle()) return;
+    if (port == In::caption) {
+        setWindowText(toText(d));
+    } else if (port == In::close) {
+        savePosition();
+        closeWindow();
+    }
 }
 
 void THIMainForm::get(std::uint16_t port, TData& out) {
@@ -114,6 +131,7 @@ int THIMainForm::run() {
             break;
         }
         if (got == -1) break;
+        if (takeShortcut(msg)) continue;
         // Tab and Shift+Tab move the focus between the controls, through the
         // panels, as in a dialog; every other key goes to the focused control.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && IsDialogMessageW(handle(), &msg)) continue;
@@ -122,6 +140,15 @@ int THIMainForm::run() {
     }
     looping_ = false;
     return code;
+}
+
+bool THIMainForm::takeShortcut(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != 'C' || !handle()) return false;
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    if (msg.hwnd != handle() && !IsChild(handle(), msg.hwnd)) return false;
+    if (hasSelectedText(msg.hwnd)) return false;
+    fireNull(copy);
+    return true;
 }
 
 void THIMainForm::showOnTaskbar() {

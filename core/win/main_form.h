@@ -25,7 +25,8 @@ WinSettings mainFormWindow();
 class THIMainForm : public Win {
 public:
     struct In {
-        enum : std::uint16_t { close = 3 };
+        // caption: the window's caption becomes the incoming text.
+        enum : std::uint16_t { close = 3, caption = 4 };
     };
     struct Get {
         enum : std::uint16_t { handle = 0 };
@@ -38,6 +39,8 @@ public:
     Output started;
     Output resized;
     Output closing;
+    // Ctrl+C pressed in the window, unless a text box with a selection has the focus (it copies that).
+    Output copy;
     // Answers a non-zero integer to refuse a close asked for by the user; unjoined: closes.
     DataInput closeQuery;
 
@@ -48,6 +51,12 @@ public:
     // and runs the message loop until this window is destroyed. Returns the
     // loop's exit code.
     int run();
+
+    // Takes a key press of the message loop that is one of the window's
+    // shortcuts, firing its output; false for any other message, which the
+    // loop then dispatches. Boxes and dialogs run their own loops, so no
+    // shortcut acts while one is up.
+    bool takeShortcut(const MSG& msg);
 
     // The hidden owner window that keeps the main window off the taskbar.
     HWND applicationWindow() const { return appWindow_.get(); }

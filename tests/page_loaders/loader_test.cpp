@@ -122,6 +122,7 @@ protected:
     test::Recorder recorders[Loader::Out::count] = {
         test::Recorder("text", &log),     test::Recorder("number", &log),   test::Recorder("pageText"),
         test::Recorder("pageDownloaded"), test::Recorder("pageSize", &log), test::Recorder("progress", &log),
+        test::Recorder("notice"),
     };
     PageBuffer buffer;
     test::Source source;

@@ -177,19 +177,20 @@ TEST_F(RootPageLoaders, APageArrivingWhileAnotherSourceIsShownIsKeptNotShown) {
 }
 
 // The failures of both loaders: what the view shows, one request per press and
-// no other, the page held before kept, and the next press trying again.
+// no other, the page held before kept, and the next press trying again. A
+// site that cannot be reached serves the page kept instead, from its start.
 TEST_F(RootPageLoaders, AFetchWithoutQuotesSaysWhyAndWaitsForTheNextPress) {
     using F = THIHTTP_Get::Failure;
     struct Case {
         const char* fault;
         int ms;
-        std::string shown;
-        bool pageKept;  // the transfer failed, so the page file is the last good one
+        std::string shown;  // empty: the first quote of the page kept, served from the cache
+        bool pageKept;      // the transfer failed, so the page file is the last good one
     };
     const Case cases[] = {
         {"error", 0, failureText(F::SiteError), true},
-        {"stall", 4000, failureText(F::TimedOut), true},
-        {"drop", 0, failureText(F::Dropped), true},
+        {"stall", 4000, {}, true},
+        {"drop", 0, {}, true},
         {"huge", 0, failureText(F::TooLarge), true},
         {"nomarkers", 0, std::string(kNoQuoteInAnswerText), false},
         {"empty", 0, std::string(kNoQuoteInAnswerText), false},
@@ -199,11 +200,12 @@ TEST_F(RootPageLoaders, AFetchWithoutQuotesSaysWhyAndWaitsForTheNextPress) {
         const char* path;
         const char* file;
         const char* first;
+        const char* firstNumber;
         bool approved;
     };
     const Source sources[] = {
-        {"abyss", "/abyss/", TClassMultiElementEx_DF49E4::kPageFile, "A", false},
-        {"approved", "/", TClassMultiElementEx_E086E8::kPageFile, "C\r\nD", true},
+        {"abyss", "/abyss/", TClassMultiElementEx_DF49E4::kPageFile, "A", "7", false},
+        {"approved", "/", TClassMultiElementEx_E086E8::kPageFile, "C\r\nD", "9", true},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
@@ -222,15 +224,20 @@ TEST_F(RootPageLoaders, AFetchWithoutQuotesSaysWhyAndWaitsForTheNextPress) {
             const int before = requests(source.path);
             site->setFault(c.fault, source.path, c.ms);
             next();
-            settleOn(c.shown);
+            const bool fromCache = c.shown.empty();
+            settleOn(fromCache ? source.first : c.shown);
             test::pumpFor(300);
-            EXPECT_EQ(shown(), c.shown);
-            EXPECT_EQ(number(), "----");
+            EXPECT_EQ(shown(), fromCache ? source.first : c.shown);
+            EXPECT_EQ(number(), fromCache ? source.firstNumber : "----");
             EXPECT_EQ(requests(source.path), before + 1);
             EXPECT_EQ(pageFile(source.file) == goodPage, c.pageKept);
 
-            // The next press tries again.
+            // The next press tries again (past the page served from the cache, when it was).
             site->clearFaults();
+            if (fromCache) {
+                next();
+                next();
+            }
             next();
             settleOn(source.first);
             EXPECT_EQ(requests(source.path), before + 2);

@@ -149,15 +149,16 @@ TEST_F(RandomFailures, EachFaultIsToldAndTheNextPressFetchesAgain) {
         int ms;
         std::string shown;
     };
-    // The site starts only when the first row heals it.
+    // The site starts only when the first row heals it. From then on the quote
+    // is cached: a site that cannot be reached serves it again.
     const Case cases[] = {
         {nullptr, 0, failureText(Failure::Unreachable)},
-        {"delay", kSilentMs, failureText(Failure::TimedOut)},  // not a byte for a while
-        {"stall", kSilentMs, failureText(Failure::TimedOut)},  // the headers and half the body, then nothing
+        {"delay", kSilentMs, kQuote},  // not a byte for a while
+        {"stall", kSilentMs, kQuote},  // the headers and half the body, then nothing
         {"error", 0, failureText(Failure::SiteError)},
         {"nomarkers", 0, kNoQuoteText},
         {"empty", 0, kNoQuoteText},
-        {"drop", 0, failureText(Failure::Dropped)},
+        {"drop", 0, kQuote},
         {"huge", 0, failureText(Failure::TooLarge)},  // 5 MB
         {"endless", 0, failureText(Failure::TooLarge)},
     };

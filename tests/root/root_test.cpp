@@ -20,6 +20,7 @@
 #include "panels/navigation_bar.h"
 #include "quotes/page_loader_ports.h"
 #include "shell/root_container.h"
+#include "shell/root_units.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/win/isolation.h"
 #include "tests/support/win/quote_site.h"
@@ -315,8 +316,7 @@ TEST_F(Root, WindowPositionRoundTripsThroughTheRegistry) {
     startRoot(s);
     HWND form = root->mainForm().handle();
     SetWindowPos(form, nullptr, 40, 30, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
-    // "Выход" in the tray menu.
-    TData exitItem = TData::of(2);
+    TData exitItem = TData::of(Tray::Item::exit);
     fire(root->trayMenu().chosen, exitItem);
     EXPECT_FALSE(IsWindow(form));
     EXPECT_EQ(storedValue(L"Left"), 40u);
@@ -341,10 +341,10 @@ TEST_F(Root, TrayMenuHidesAndRestoresTheWindow) {
     startRoot(s);
     HWND form = root->mainForm().handle();
     ASSERT_TRUE(IsWindowVisible(form));
-    TData hide = TData::of(1);
+    TData hide = TData::of(Tray::Item::hide);
     fire(root->trayMenu().chosen, hide);
     EXPECT_FALSE(IsWindowVisible(form));
-    TData restore = TData::of(0);
+    TData restore = TData::of(Tray::Item::restore);
     fire(root->trayMenu().chosen, restore);
     EXPECT_TRUE(IsWindowVisible(form));
 }

@@ -44,6 +44,16 @@ OwnUserRegistry::~OwnUserRegistry() {
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
 }
 
+void OwnCachePerTest::OnTestStart(const ::testing::TestInfo&) {
+    folder_ = std::make_unique<TempFolder>();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", folder_->path().c_str());
+}
+
+void OwnCachePerTest::OnTestEnd(const ::testing::TestInfo&) {
+    SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
+    folder_.reset();
+}
+
 std::wstring desktopName() {
     HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
     wchar_t name[128] = {};

@@ -7,7 +7,12 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace citrelle::test {
 
@@ -42,6 +47,18 @@ public:
 private:
     std::wstring path_;
     HKEY key_ = nullptr;
+};
+
+// Gives every test a fresh, empty per-user cache: %LOCALAPPDATA%, where the
+// program keeps the quotes it reads offline, points to a folder of the test's
+// own while it runs, removed after it, so no test serves quotes another left.
+class OwnCachePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override;
+    void OnTestEnd(const ::testing::TestInfo&) override;
+
+private:
+    std::unique_ptr<TempFolder> folder_;
 };
 
 // The name of the calling thread's desktop, as STARTUPINFOW.lpDesktop takes it.

@@ -1,5 +1,6 @@
 // The main of the test programs that open windows: every test runs on the
-// program's own desktop, with its own registry branch for the current user.
+// program's own desktop, with its own registry branch for the current user,
+// and with a per-user cache of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
                      registry.ok() ? "ok" : "refused");
         return 1;
     }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new citrelle::test::OwnCachePerTest);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,30 @@
+#include "quotes/quote_copy.h"
+
+#include <algorithm>
+
+namespace citrelle {
+
+std::string copiedQuote(std::string_view text, std::string_view number, std::string_view siteUrl) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    std::string copied(text);
+    const bool numbered =
+        !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (numbered) {
+        copied += "\r\n#";
+        copied += number;
+        copied += ' ';
+        copied += siteUrl;
+        copied += "/quote/";
+        copied += number;
+    }
+    return copied;
+}
+
+void THIQuoteCopy::work(std::uint16_t, TData& d) {
+    const std::string quote = readText(d, text);
+    const std::string n = readText(d, number);
+    d = TData::of(copiedQuote(quote, n, SiteUrl));
+    forward(result, d);
+}
+
+}  // namespace citrelle

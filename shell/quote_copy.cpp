@@ -1,0 +1,40 @@
+// Copying the quote on display: Ctrl+C in the main window and the tray menu's
+// "Копировать" put its text on the clipboard, with a line of its number and
+// its page on the quote site.
+#include "core/kinds/if_else.h"
+#include "core/kinds/memory.h"
+#include "core/win/clipboard.h"
+#include "core/win/main_form.h"
+#include "core/win/memo.h"
+#include "panels/navigation_bar.h"
+#include "quotes/quote_copy.h"
+#include "shell/root_units.h"
+
+namespace citrelle {
+
+QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings) {
+    const Port viewText{windows.quoteView, THIMemo::Get::text};
+
+    // The view's text as each quote came. A message shown since (loading, a
+    // failure) has replaced it: then there is no quote to copy. Before the
+    // first quote the memory holds nothing, which no text equals.
+    auto& shownQuote = wire.make<THIMemory>();
+    auto& quoteShown = wire.fanOut({wire.sendValueOf(viewText, {shownQuote, THIMemory::In::store})});
+    auto& stillShown = wire.make<THIIf_else>();
+    link(stillShown.first, shownQuote, THIMemory::Get::value);
+    link(stillShown.second, viewText);
+
+    auto& copied = wire.make<THIQuoteCopy>();
+    copied.SiteUrl = settings.siteUrl;
+    link(copied.text, viewText);
+    link(copied.number, windows.navigationBar, TClassChildPanel_DBF628::Get::currentNumber);
+    auto& clipboard = wire.make<THIClipboard>(windows.form);
+    link(stillShown.yes, copied);
+    link(copied.result, clipboard, THIClipboard::In::copy);
+
+    auto& copy = wire.fanOut({stillShown});
+    link(windows.form.copy, copy);
+    return {copy, quoteShown};
+}
+
+}  // namespace citrelle

@@ -1,0 +1,339 @@
+// Reading offline and copying a quote, through the root against the local
+// quote site: quotes served from the per-user cache with the notice in the
+// caption when the site cannot be reached, live quotes again when it can, a
+// damaged cache file discarded, and the quote on display put on the clipboard.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/codepage.h"
+#include "core/element.h"
+#include "core/win/clipboard.h"
+#include "core/win/file_io.h"
+#include "core/win/http_get.h"
+#include "core/win/main_form.h"
+#include "core/win/memo.h"
+#include "core/win/popup_menu.h"
+#include "panels/navigation_bar.h"
+#include "quotes/fetch_failure_texts.h"
+#include "quotes/quote_cache.h"
+#include "shell/root_container.h"
+#include "shell/root_units.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_side_effects.h"
+#include "tests/support/win/quote_site.h"
+#include "tests/support/win/window_helpers.h"
+#include "toolbar/main_toolbar_ports.h"
+
+namespace citrelle {
+namespace {
+
+using test::pumpUntil;
+using Bar = TClassChildPanel_DBF628;
+using Toolbar = MainToolbarPorts;
+
+const std::string kCaption = "Citrelle 2.0";
+const std::string kNoticeStart = "Citrelle 2.0 — Цитаты из кэша от ";
+const std::string kRandomLoading = "Загрузка цитаты, подождите.......";
+// Nothing listens on port 1: a site that cannot be reached.
+const std::string kNoSite = "http://127.0.0.1:1";
+// The random script picks among them; the abyss lists them newest first, three to a page.
+const char* const kQuotes = "== 11\nOne\n== 12\nTwo\n== 13\nThree\n";
+
+std::string failureText(THIHTTP_Get::Failure reason) {
+    for (const FetchFailureText& t : kFetchFailureTexts)
+        if (t.reason == static_cast<std::int32_t>(reason)) return std::string(t.text);
+    return {};
+}
+
+std::string randomQuotesFile() {
+    return userCacheFolder() + "random-quotes.txt";
+}
+
+RandomQuoteCache cachedRandomQuotes() {
+    const std::optional<std::string> file = readWholeFile(randomQuotesFile());
+    RandomQuoteCache::Parsed parsed = RandomQuoteCache::parse(file.value_or(""));
+    return parsed.cache.value_or(RandomQuoteCache{});
+}
+
+std::string clipboardText() {
+    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+    std::string text = "<no text>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* unicode = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = utf16ToCp1251(unicode);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Holds the Ctrl key down (and Shift with it) in this thread's keyboard state while it lives.
+class HeldKeys {
+public:
+    explicit HeldKeys(bool shift = false) {
+        GetKeyboardState(saved_);
+        BYTE held[256];
+        GetKeyboardState(held);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        if (shift) held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~HeldKeys() { SetKeyboardState(saved_); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+class Offline : public ::testing::Test {
+protected:
+    void SetUp() override { engine().reset(); }
+    void TearDown() override {
+        root.reset();
+        engine().reset();
+    }
+
+    void startSite() { base = site.start("--per-page 3 --seed 5 --data " + quotes.unixPath()); }
+    // A new session of the program on `siteUrl`, its start-up quote (or failure) arrived.
+    void startRoot(const std::string& siteUrl) {
+        root.reset();
+        engine().reset();
+        ProgramSettings s;
+        s.siteUrl = siteUrl;
+        s.homeUrl = siteUrl + "/";
+        s.updateUrl = siteUrl + "/ver.txt";
+        s.idleTimeoutMs = 3000;
+        s.pageIdleTimeoutMs = 3000;
+        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        engine().start();
+        settle();
+    }
+
+    // Waits until no transfer of the root runs and the view shows no loading message.
+    void settle() {
+        const auto quiet = [&] {
+            TData d;
+            root->randomTransfer().get(THIHTTP_Get::Get::busy, d);
+            const std::string text = view();
+            return d.integer == 0 && text != kRandomLoading && text.find("подгрузка") == std::string::npos;
+        };
+        ASSERT_TRUE(pumpUntil(quiet, 15000)) << view();
+        test::pumpFor(100);
+    }
+    std::string view() { return root->quoteView().windowText(); }
+    std::string caption() { return test::windowText(root->mainForm().handle()); }
+    std::string number() {
+        TData d;
+        root->navigationBar().get(Bar::Get::currentNumber, d);
+        return toText(d);
+    }
+    void press(Output& out, TData d = {}) {
+        fire(out, d);
+        settle();
+    }
+    void next() { press(root->navigationBar().outputs[Bar::Out::next]); }
+    void abyssTab() { press(root->mainToolbar().outputs[Toolbar::Out::abyssTab]); }
+    // "Копировать" in the tray menu.
+    void trayCopy() {
+        TData item = TData::of(Tray::Item::copy);
+        fire(root->trayMenu().chosen, item);
+    }
+    // The number, the text and the caption of the quote on display.
+    std::string onDisplay() { return number() + " " + view() + " | " + caption(); }
+    std::string live(const std::string& numberAndText) { return numberAndText + " | " + kCaption; }
+    bool fromCache() { return caption().starts_with(kNoticeStart); }
+
+    test::RecordingSideEffects effects;
+    test::SharedTempFile quotes{kQuotes};
+    test::QuoteSite site;
+    std::string base;
+    std::unique_ptr<TClassMainForm_D67FF0> root;
+};
+
+const std::set<std::string> kRandomQuotes = {"11 One", "12 Two", "13 Three"};
+
+TEST_F(Offline, RandomQuotesComeFromTheCacheWhileTheSiteCannotBeReached) {
+    startSite();
+    startRoot(base);
+    EXPECT_EQ(caption(), kCaption);
+    // Live quotes until the cache holds at least two.
+    for (int i = 0; i < 20 && cachedRandomQuotes().quotes().size() < 2; ++i) next();
+    ASSERT_GE(cachedRandomQuotes().quotes().size(), 2u);
+    EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view()));
+    EXPECT_EQ(caption(), kCaption);
+
+    // The connection drops: cached quotes, never the same twice in a row, with the notice.
+    site.setFault("drop", "/forweb/index.php");
+    std::string last = number() + " " + view();
+    for (int i = 0; i < 4; ++i) {
+        next();
+        const std::string now = number() + " " + view();
+        EXPECT_TRUE(kRandomQuotes.contains(now)) << now;
+        EXPECT_NE(now, last);
+        EXPECT_TRUE(fromCache()) << caption();
+        last = now;
+    }
+
+    // The site is back: live quotes, no notice.
+    site.clearFaults();
+    next();
+    EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view())) << onDisplay();
+    EXPECT_EQ(caption(), kCaption);
+
+    // A later session that cannot reach the site at all starts with a cached quote.
+    startRoot(kNoSite);
+    EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view())) << onDisplay();
+    EXPECT_TRUE(fromCache()) << caption();
+    EXPECT_TRUE(effects.texts("messageBox").empty());
+}
+
+TEST_F(Offline, WithNothingCachedASiteThatCannotBeReachedIsToldAsBefore) {
+    using Failure = THIHTTP_Get::Failure;
+    struct Case {
+        const char* fault;
+        int ms;
+        Failure told;
+    };
+    const Case cases[] = {{"drop", 0, Failure::Dropped}, {"stall", 4000, Failure::TimedOut}};
+    startSite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        site.setFault(c.fault, "/forweb/index.php", c.ms);
+        startRoot(base);
+        EXPECT_EQ(view(), failureText(c.told));
+        EXPECT_EQ(caption(), kCaption);
+        site.clearFaults();
+    }
+    startRoot(kNoSite);
+    abyssTab();
+    EXPECT_EQ(view(), failureText(Failure::Unreachable));
+}
+
+TEST_F(Offline, TheNoticeTellsWhenTheCachedQuoteArrived) {
+    RandomQuoteCache cache;
+    // 15.12.2026 14:05 UTC; the notice tells it in the user's time zone, which is the same here.
+    cache.add({"42", "Сохранённая", 1797343500});
+    ASSERT_TRUE(makeFolder(userCacheFolder()));
+    ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+    TIME_ZONE_INFORMATION zone{};
+    const bool utc = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID && zone.Bias == 0 && zone.DaylightBias == 0;
+    startRoot(kNoSite);
+    EXPECT_EQ(number() + " " + view(), "42 Сохранённая");
+    if (utc) EXPECT_EQ(caption(), kNoticeStart + "15.12.2026 14:05");
+    else EXPECT_TRUE(fromCache()) << caption();
+}
+
+TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"not a cache file", "<html>nothing of ours</html>"},
+        {"cut short", std::string(RandomQuoteCache::kHeader) + "#11 1765807500 400\r\nOne"},
+        {"oversized", std::string(RandomQuoteCache::kHeader) + std::string(RandomQuoteCache::kMaxFileBytes, 'x')},
+    };
+    startSite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeFolder(userCacheFolder()));
+        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), c.file));
+        test::LogCapture log;
+        startRoot(kNoSite);
+        EXPECT_EQ(view(), failureText(THIHTTP_Get::Failure::Unreachable));
+        EXPECT_EQ(caption(), kCaption);
+        EXPECT_EQ(log.count({"random-quotes.txt", "discarded"}), 1u);
+        EXPECT_FALSE(readWholeFile(randomQuotesFile()));
+
+        // Fresh: the next live quote is the only one kept.
+        startRoot(base);
+        const RandomQuoteCache kept = cachedRandomQuotes();
+        ASSERT_EQ(kept.quotes().size(), 1u);
+        EXPECT_EQ(kept.quotes()[0].number + " " + kept.quotes()[0].text, number() + " " + view());
+    }
+}
+
+TEST_F(Offline, TheAbyssServesItsLastPageWhileTheSiteCannotBeReached) {
+    startSite();
+    startRoot(base);
+    abyssTab();
+    EXPECT_EQ(onDisplay(), live("13 Three"));
+
+    // Another session, without the site: the page kept, from its first quote, with the notice.
+    startRoot(kNoSite);
+    abyssTab();
+    EXPECT_EQ(number() + " " + view(), "13 Three");
+    EXPECT_TRUE(fromCache()) << caption();
+    next();
+    EXPECT_EQ(number() + " " + view(), "12 Two");
+    EXPECT_TRUE(fromCache()) << caption();
+
+    // Back on the site: past the page's end the page comes live again.
+    startRoot(base);
+    abyssTab();
+    site.setFault("drop", "/abyss/");
+    next();
+    next();
+    next();
+    EXPECT_EQ(number() + " " + view(), "13 Three");
+    EXPECT_TRUE(fromCache()) << caption();
+    site.clearFaults();
+    next();
+    next();
+    next();
+    EXPECT_EQ(onDisplay(), live("13 Three"));
+}
+
+TEST_F(Offline, CtrlCAndTheTrayMenuCopyTheQuoteWithItsNumberAndPage) {
+    startSite();
+    startRoot(base);
+    const std::string quote = view();
+    ASSERT_TRUE(kRandomQuotes.contains(number() + " " + quote)) << onDisplay();
+    const std::string copied = quote + "\r\n#" + number() + " " + base + "/quote/" + number();
+    THIMainForm& form = root->mainForm();
+    const HWND quoteView = root->quoteView().handle();
+    const MSG ctrlC{quoteView, WM_KEYDOWN, 'C', 0, 0, {}};
+
+    {
+        const HeldKeys ctrl;
+        ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
+        EXPECT_TRUE(form.takeShortcut(ctrlC));
+        EXPECT_EQ(clipboardText(), copied);
+
+        // A selection in the quote view is the view's own to copy.
+        SendMessageW(quoteView, EM_SETSEL, 0, 2);
+        EXPECT_FALSE(form.takeShortcut(ctrlC));
+        SendMessageW(quoteView, EM_SETSEL, 0, 0);
+        // Other keys, and C without Ctrl or with Shift too, are none of its business.
+        EXPECT_FALSE(form.takeShortcut({quoteView, WM_KEYDOWN, 'V', 0, 0, {}}));
+        EXPECT_FALSE(form.takeShortcut({quoteView, WM_KEYUP, 'C', 0, 0, {}}));
+    }
+    {
+        const HeldKeys ctrlShift(true);
+        EXPECT_FALSE(form.takeShortcut(ctrlC));
+    }
+    EXPECT_FALSE(form.takeShortcut(ctrlC));
+
+    ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
+    trayCopy();
+    EXPECT_EQ(clipboardText(), copied);
+
+    // A message in the view is no quote: the clipboard keeps what it had.
+    site.setFault("delay", "/forweb/index.php", 1500);
+    TData none;
+    fire(root->navigationBar().outputs[Bar::Out::next], none);
+    ASSERT_EQ(view(), kRandomLoading);
+    ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
+    trayCopy();
+    EXPECT_EQ(clipboardText(), "before");
+    settle();
+}
+
+}  // namespace
+}  // namespace citrelle
