@@ -1,6 +1,7 @@
 #include "panels/header_panel.h"
 
 #include "core/kinds/format_str.h"
+#include "core/kinds/if_else.h"
 #include "core/kinds/memory.h"
 #include "core/win/button_ex.h"
 #include "core/win/dir.h"
@@ -42,6 +43,10 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
                              LabelSettings{.Caption = "Лучшие цитаты портала", .Alignment = alignment::Center});
     credit_ = &make<THILabel>(*panel_, labelWindow(473, 55, align::Right, defaultFont()),
                               LabelSettings{.Caption = "By Dovrane", .Alignment = alignment::Center});
+    // Hidden while there is no notice, so that the title keeps its width.
+    WinSettings noticeWindow = labelWindow(370, 200, align::Right, defaultFont());
+    noticeWindow.Visible = false;
+    notice_ = &make<THILabel>(*panel_, noticeWindow, LabelSettings{.Caption = "", .Alignment = alignment::Right});
     auto& aboutBox = make<THIMessage>(*panel_);
     aboutBox.Message = aboutText(about);
     aboutBox.Caption = "Citrelle";
@@ -66,6 +71,14 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
     link(ports().dataInputs[Get::settingsPath], path, THIMemory::Get::value);
 
     link(ports().outputs[In::title], *title_, THILabel::In::text);
+    auto& noNotice = make<THIIf_else>();
+    noNotice.Second = TData::of("");
+    link(noNotice.yes, wire.sendInt(0, {*notice_, THILabel::In::visible}));
+    link(noNotice.no, wire.sendInt(1, {*notice_, THILabel::In::visible}));
+    link(ports().outputs[In::notice], wire.fanOut({
+        {*notice_, THILabel::In::text},
+        noNotice,
+    }));
     link(about_->click, aboutBox, THIMessage::In::show);
 }
 

@@ -27,12 +27,14 @@ std::string aboutText(const AboutFacts& facts);
 // `readFontSize`: read "font_size" of section "program" from settings.ini
 // beside the program; `fontSizeRead` fires with it. `title`: the title label
 // shows the incoming value as text. `fontSize`: the size read (NULL before the
-// first read); `settingsPath`: the settings file path (NULL likewise). Inputs
-// 0 and 2 and output 0 do nothing.
+// first read); `settingsPath`: the settings file path (NULL likewise).
+// `notice`: the notice label, left of the credit, shows the incoming text (an
+// empty text clears it); it says when the quotes come from the offline cache.
+// Inputs 0 and 2 and output 0 do nothing.
 class TClassChildPanelEx_DBA3C8 : public Container {
 public:
     struct In {
-        enum : std::uint16_t { readFontSize = 1, title = 3, count = 4 };
+        enum : std::uint16_t { readFontSize = 1, title = 3, notice = 4, count = 5 };
     };
     struct Out {
         enum : std::uint16_t { fontSizeRead = 1, count = 2 };
@@ -48,12 +50,14 @@ public:
     ThiButtonEx& aboutButton() { return *about_; }
     THILabel& title() { return *title_; }
     THILabel& credit() { return *credit_; }
+    THILabel& notice() { return *notice_; }
 
 private:
     THIPanel* panel_;
     ThiButtonEx* about_;
     THILabel* title_;
     THILabel* credit_;
+    THILabel* notice_;
 };
 
 }  // namespace citrelle

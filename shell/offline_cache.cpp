@@ -1,10 +1,8 @@
 // Reading offline: the random quotes kept in the per-user cache, and the
 // notice that the quotes on display come from the cache and from when, shown
-// in the main window's caption.
-#include "core/kinds/format_str.h"
-#include "core/kinds/if_else.h"
+// in the header panel.
 #include "core/win/file_io.h"
-#include "core/win/main_form.h"
+#include "panels/header_panel.h"
 #include "quotes/offline_cache.h"
 #include "quotes/page_loader_ports.h"
 #include "shell/root_units.h"
@@ -21,19 +19,12 @@ OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const Qu
     auto& randomQuotes = wire.make<THIRandomQuoteCache>();
     randomQuotes.FileName = userCacheFolder() + kRandomQuotesFile;
 
-    // The caption: the program's name, followed by the notice when there is one.
-    const std::string name = MainFormSettings{}.Caption;
-    const Port caption{windows.form, THIMainForm::In::caption};
-    auto& withNotice = wire.make<THIFormatStr>(1);
-    withNotice.Mask = name + " — %1";
-    link(withNotice.result, caption);
-    auto& live = wire.make<THIIf_else>();
-    live.Second = TData::of("");
-    link(live.yes, wire.sendText(name, caption));
-    link(live.no, withNotice);
-
-    // Every source tells it with each quote it shows.
-    auto& notice = wire.fanOut({live, copy.quoteShown});
+    // Every source tells it with each quote it shows: the notice, or an empty
+    // text for a live quote, which clears the header's notice.
+    auto& notice = wire.fanOut({
+        {windows.headerPanel, TClassChildPanelEx_DBA3C8::In::notice},
+        copy.quoteShown,
+    });
     link(randomQuotes.notice, notice);
     link(windows.abyssLoader.outputs[PageLoaderPorts::Out::notice], notice);
     link(windows.approvedLoader.outputs[PageLoaderPorts::Out::notice], notice);

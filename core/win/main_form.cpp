@@ -104,11 +104,9 @@ THIMainForm::~THIMainForm() {
     destroyWindow();
 }
 
-void THIMainForm::work(std::uint16_t port, TData& d) {
+void THIMainForm::work(std::uint16_t port, TData&) {
     if (!handle()) return;
-    if (port == In::caption) {
-        setWindowText(toText(d));
-    } else if (port == In::close) {
+    if (port == In::close) {
         savePosition();
         closeWindow();
     }

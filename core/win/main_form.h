@@ -25,8 +25,7 @@ WinSettings mainFormWindow();
 class THIMainForm : public Win {
 public:
     struct In {
-        // caption: the window's caption becomes the incoming text.
-        enum : std::uint16_t { close = 3, caption = 4 };
+        enum : std::uint16_t { close = 3 };
     };
     struct Get {
         enum : std::uint16_t { handle = 0 };

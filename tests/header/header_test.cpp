@@ -59,7 +59,9 @@ TEST_F(HeaderTest, ReadsTheFontSizeFromTheSettingsFileBesideTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileW(settingsFile().c_str());
-        if (c.value) ASSERT_TRUE(WritePrivateProfileStringW(L"program", L"font_size", c.value, settingsFile().c_str()));
+        if (c.value) {
+            ASSERT_TRUE(WritePrivateProfileStringW(L"program", L"font_size", c.value, settingsFile().c_str()));
+        }
         root.seen.clear();
         send(Header::In::readFontSize, TData::of("ignored"));
         ASSERT_EQ(root.count(Header::Out::fontSizeRead), 1u);
@@ -131,6 +133,21 @@ TEST_F(HeaderTest, SitsUnderTheToolbarWithTheButtonLeftAndTheCreditRight) {
     test::Picture picture(panel);
     EXPECT_TRUE(test::sameColor(picture.at(0, 9), RGB(0xFF, 0x80, 0x40)));
     EXPECT_TRUE(test::sameColor(picture.at(23, 3), RGB(0xFF, 0xFB, 0xF0)));
+}
+
+// The offline notice takes room left of the credit only while there is one.
+TEST_F(HeaderTest, NoticeShowsLeftOfTheCreditAndGoesWithAnEmptyText) {
+    resizeClient(627, 537);
+    EXPECT_FALSE(IsWindowVisible(header->notice().handle()));
+    send(Header::In::notice, TData::of("Цитаты из кэша от 15.12.2026 14:05"));
+    EXPECT_TRUE(IsWindowVisible(header->notice().handle()));
+    EXPECT_EQ(header->notice().windowText(), "Цитаты из кэша от 15.12.2026 14:05");
+    EXPECT_TRUE(test::sameRect(test::rectInParent(header->notice().handle()), RECT{370, 2, 570, 17}));
+    EXPECT_TRUE(test::sameRect(test::rectInParent(header->title().handle()), RECT{22, 2, 370, 17}));
+
+    send(Header::In::notice, TData::of(""));
+    EXPECT_FALSE(IsWindowVisible(header->notice().handle()));
+    EXPECT_TRUE(test::sameRect(test::rectInParent(header->title().handle()), RECT{22, 2, 570, 17}));
 }
 
 }  // namespace

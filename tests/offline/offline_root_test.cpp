@@ -1,6 +1,6 @@
 // Reading offline and copying a quote, through the root against the local
 // quote site: quotes served from the per-user cache with the notice in the
-// caption when the site cannot be reached, live quotes again when it can, a
+// header when the site cannot be reached, live quotes again when it can, a
 // damaged cache file discarded, and the quote on display put on the clipboard.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,9 +14,11 @@
 #include "core/win/clipboard.h"
 #include "core/win/file_io.h"
 #include "core/win/http_get.h"
+#include "core/win/label.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "core/win/popup_menu.h"
+#include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "quotes/fetch_failure_texts.h"
 #include "quotes/quote_cache.h"
@@ -35,8 +37,7 @@ using test::pumpUntil;
 using Bar = TClassChildPanel_DBF628;
 using Toolbar = MainToolbarPorts;
 
-const std::string kCaption = "Citrelle 2.0";
-const std::string kNoticeStart = "Citrelle 2.0 — Цитаты из кэша от ";
+const std::string kNoticeStart = "Цитаты из кэша от ";
 const std::string kRandomLoading = "Загрузка цитаты, подождите.......";
 // Nothing listens on port 1: a site that cannot be reached.
 const std::string kNoSite = "http://127.0.0.1:1";
@@ -127,7 +128,9 @@ protected:
         test::pumpFor(100);
     }
     std::string view() { return root->quoteView().windowText(); }
-    std::string caption() { return test::windowText(root->mainForm().handle()); }
+    std::string notice() {
+        return static_cast<TClassChildPanelEx_DBA3C8&>(*root->headerPanel().child()).notice().windowText();
+    }
     std::string number() {
         TData d;
         root->navigationBar().get(Bar::Get::currentNumber, d);
@@ -144,10 +147,10 @@ protected:
         TData item = TData::of(Tray::Item::copy);
         fire(root->trayMenu().chosen, item);
     }
-    // The number, the text and the caption of the quote on display.
-    std::string onDisplay() { return number() + " " + view() + " | " + caption(); }
-    std::string live(const std::string& numberAndText) { return numberAndText + " | " + kCaption; }
-    bool fromCache() { return caption().starts_with(kNoticeStart); }
+    // The number and the text of the quote on display, and the header's notice.
+    std::string onDisplay() { return number() + " " + view() + " | " + notice(); }
+    std::string live(const std::string& numberAndText) { return numberAndText + " | "; }
+    bool fromCache() { return notice().starts_with(kNoticeStart); }
 
     test::RecordingSideEffects effects;
     test::SharedTempFile quotes{kQuotes};
@@ -161,12 +164,12 @@ const std::set<std::string> kRandomQuotes = {"11 One", "12 Two", "13 Three"};
 TEST_F(Offline, RandomQuotesComeFromTheCacheWhileTheSiteCannotBeReached) {
     startSite();
     startRoot(base);
-    EXPECT_EQ(caption(), kCaption);
+    EXPECT_EQ(notice(), "");
     // Live quotes until the cache holds at least two.
     for (int i = 0; i < 20 && cachedRandomQuotes().quotes().size() < 2; ++i) next();
     ASSERT_GE(cachedRandomQuotes().quotes().size(), 2u);
     EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view()));
-    EXPECT_EQ(caption(), kCaption);
+    EXPECT_EQ(notice(), "");
 
     // The connection drops: cached quotes, never the same twice in a row, with the notice.
     site.setFault("drop", "/forweb/index.php");
@@ -176,7 +179,7 @@ TEST_F(Offline, RandomQuotesComeFromTheCacheWhileTheSiteCannotBeReached) {
         const std::string now = number() + " " + view();
         EXPECT_TRUE(kRandomQuotes.contains(now)) << now;
         EXPECT_NE(now, last);
-        EXPECT_TRUE(fromCache()) << caption();
+        EXPECT_TRUE(fromCache()) << notice();
         last = now;
     }
 
@@ -184,12 +187,12 @@ TEST_F(Offline, RandomQuotesComeFromTheCacheWhileTheSiteCannotBeReached) {
     site.clearFaults();
     next();
     EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view())) << onDisplay();
-    EXPECT_EQ(caption(), kCaption);
+    EXPECT_EQ(notice(), "");
 
     // A later session that cannot reach the site at all starts with a cached quote.
     startRoot(kNoSite);
     EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view())) << onDisplay();
-    EXPECT_TRUE(fromCache()) << caption();
+    EXPECT_TRUE(fromCache()) << notice();
     EXPECT_TRUE(effects.texts("messageBox").empty());
 }
 
@@ -207,7 +210,7 @@ TEST_F(Offline, WithNothingCachedASiteThatCannotBeReachedIsToldAsBefore) {
         site.setFault(c.fault, "/forweb/index.php", c.ms);
         startRoot(base);
         EXPECT_EQ(view(), failureText(c.told));
-        EXPECT_EQ(caption(), kCaption);
+        EXPECT_EQ(notice(), "");
         site.clearFaults();
     }
     startRoot(kNoSite);
@@ -225,8 +228,8 @@ TEST_F(Offline, TheNoticeTellsWhenTheCachedQuoteArrived) {
     const bool utc = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID && zone.Bias == 0 && zone.DaylightBias == 0;
     startRoot(kNoSite);
     EXPECT_EQ(number() + " " + view(), "42 Сохранённая");
-    if (utc) EXPECT_EQ(caption(), kNoticeStart + "15.12.2026 14:05");
-    else EXPECT_TRUE(fromCache()) << caption();
+    if (utc) EXPECT_EQ(notice(), kNoticeStart + "15.12.2026 14:05");
+    else EXPECT_TRUE(fromCache()) << notice();
 }
 
 TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) {
@@ -247,7 +250,7 @@ TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) 
         test::LogCapture log;
         startRoot(kNoSite);
         EXPECT_EQ(view(), failureText(THIHTTP_Get::Failure::Unreachable));
-        EXPECT_EQ(caption(), kCaption);
+        EXPECT_EQ(notice(), "");
         EXPECT_EQ(log.count({"random-quotes.txt", "discarded"}), 1u);
         EXPECT_FALSE(readWholeFile(randomQuotesFile()));
 
@@ -269,10 +272,10 @@ TEST_F(Offline, TheAbyssServesItsLastPageWhileTheSiteCannotBeReached) {
     startRoot(kNoSite);
     abyssTab();
     EXPECT_EQ(number() + " " + view(), "13 Three");
-    EXPECT_TRUE(fromCache()) << caption();
+    EXPECT_TRUE(fromCache()) << notice();
     next();
     EXPECT_EQ(number() + " " + view(), "12 Two");
-    EXPECT_TRUE(fromCache()) << caption();
+    EXPECT_TRUE(fromCache()) << notice();
 
     // Back on the site: past the page's end the page comes live again.
     startRoot(base);
@@ -282,7 +285,7 @@ TEST_F(Offline, TheAbyssServesItsLastPageWhileTheSiteCannotBeReached) {
     next();
     next();
     EXPECT_EQ(number() + " " + view(), "13 Three");
-    EXPECT_TRUE(fromCache()) << caption();
+    EXPECT_TRUE(fromCache()) << notice();
     site.clearFaults();
     next();
     next();
