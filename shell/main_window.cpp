@@ -1,5 +1,6 @@
 // The root's windows in their stacking order, the quote view's hubs and font,
 // the tray icon and its menu.
+#include "core/win/data_folder.h"
 #include "core/win/file_io.h"
 #include "core/win/font.h"
 #include "core/win/main_form.h"
@@ -8,7 +9,8 @@
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
 #include "core/win/tray_icon.h"
-#include "favourites/favourites_store_ports.h"
+#include "favourites/favourites_store.h"
+#include "favourites/quote_added_notice.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "panels/update_check_ports.h"
@@ -50,7 +52,12 @@ PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings) {
 
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& form = wire.make<THIMainForm>();
+    auto& notice = wire.make<MultiElement>(hostFor<TClassChildPanelEx_D6D014>);
+    notice.create<TClassChildPanelEx_D6D014>(form);
     auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
+    favourites.create<TClassChildPanelEx_D49958>(
+        form, settings.favouritesFile.empty() ? dataFolder() + TClassChildPanelEx_D49958::kFileName
+                                              : settings.favouritesFile);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
     auto& bar = wire.make<MultiElement>(hostFor<Bar>);
@@ -69,7 +76,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& approvedBuffer = wire.make<THIRichEdit>(
         form, pageBufferWindow(), RichEditSettings{pages.folder + TClassMultiElementEx_E086E8::kPageFile});
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
-    return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
+    return {form, notice, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
             updateCheck};
 }
 

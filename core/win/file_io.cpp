@@ -124,6 +124,11 @@ bool PendingFile::commit() {
     return false;
 }
 
+bool replaceWholeFile(const std::string& name, std::string_view bytes) {
+    PendingFile file(name);
+    return file.write(bytes) && file.commit();
+}
+
 std::string userTempFolder() {
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);

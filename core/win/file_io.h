@@ -44,6 +44,11 @@ private:
     std::unique_ptr<void, HandleClose> file_;
 };
 
+// Writes `bytes` as the whole new content of `name` through a PendingFile:
+// the file holds its old content or the new one, never a cut one. False when
+// it could not be written (the file is then as it was).
+bool replaceWholeFile(const std::string& name, std::string_view bytes);
+
 // "<user's temporary folder>\citrelle\", the program's folder for its fault
 // log and downloaded pages; empty when the system names no temporary folder.
 std::string userTempFolder();
