@@ -13,24 +13,14 @@ const std::uint32_t kStripColor = webColor(0xFFFBF0);
 }  // namespace
 
 TClassChildPanelEx_D56720::TClassChildPanelEx_D56720(Win& parent) : Container(In::count, Get::count) {
-    WinSettings strip;
-    strip.Left = 1;
-    strip.Top = 299;
-    strip.Width = 527;
-    strip.Height = 21;
-    strip.Align = align::Bottom;
-    strip.Color = kStripColor;
+    const WinSettings strip{.Left = 1, .Top = 299, .Width = 527, .Height = 21, .Align = align::Bottom,
+                            .Color = kStripColor};
     panel_ = &make<THIPanel>(parent, strip,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});
     const auto button = [this](int left, std::string hint, const char* normal, const char* hot, const char* pressed,
                                const char* label) -> THIImgBtn& {
-        WinSettings at;
-        at.Left = left;
-        at.Top = 0;
-        at.Width = 85;
-        at.Height = 20;
-        at.Hint = std::move(hint);
+        const WinSettings at{.Left = left, .Top = 0, .Width = 85, .Height = 20, .Hint = std::move(hint)};
         auto& b = make<THIImgBtn>(*panel_, at,
                                   ImgBtnSettings{.ImageNormal = normal, .ImageHot = hot, .ImagePressed = pressed,
                                                  .Flat = true});

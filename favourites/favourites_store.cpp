@@ -183,13 +183,8 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     Wiring wire(*this);
     EditMulti& port = ports();
 
-    WinSettings area;
-    area.Left = 0;
-    area.Top = 43;
-    area.Width = 627;
-    area.Height = 440;
-    area.Align = align::Client;
-    area.Color = kPanelColor;
+    const WinSettings area{.Left = 0, .Top = 43, .Width = 627, .Height = 440, .Align = align::Client,
+                           .Color = kPanelColor};
     panel_ = &make<THIPanel>(parent, area,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});

@@ -116,22 +116,18 @@ void THIListBox::draw(const DRAWITEMSTRUCT& item) {
 }
 
 bool THIListBox::onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
-    switch (msg) {
-    case WM_DRAWITEM:
+    if (msg == WM_DRAWITEM) {
         draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
         result = TRUE;
         return true;
-    case WM_COMMAND:
-        // Only the user's changes: the list's own refills send no LBN_SELCHANGE.
-        if (HIWORD(w) == LBN_SELCHANGE) {
-            fireInt(selection, selectedIndex());
-            result = 0;
-            return true;
-        }
-        return false;
-    default:
-        return Win::onReflected(msg, w, l, result);
     }
+    // Only the user's changes: the list's own refills send no LBN_SELCHANGE.
+    if (msg == WM_COMMAND && HIWORD(w) == LBN_SELCHANGE) {
+        fireInt(selection, selectedIndex());
+        result = 0;
+        return true;
+    }
+    return Win::onReflected(msg, w, l, result);
 }
 
 LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {

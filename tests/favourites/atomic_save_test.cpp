@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/win/file_io.h"
+#include "core/win/handles.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win/window_helpers.h"
 
@@ -41,7 +42,7 @@ TEST(FavouritesSaveWriter, SavesUntilKilled) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
         ASSERT_TRUE(replaceWholeFile(file, i % 2 ? kOld : kNew));
-        if (i == 0) std::ofstream(std::wstring(target) + L".started") << "1";
+        if (i == 0) std::ofstream(std::filesystem::path(std::wstring(target) + L".started")) << "1";
     }
 }
 
