@@ -31,7 +31,9 @@ public:
         enum : std::uint16_t { shown = 0, entries };
     };
 
-    FavouritesStore(std::string file, THIPanel& panel) : file_(std::move(file)), panel_(panel) {}
+    // The file is read at once: a command before the first refresh (a sort,
+    // a delete) must not write an empty store over it.
+    FavouritesStore(std::string file, THIPanel& panel) : file_(std::move(file)), panel_(panel) { load(); }
 
     Output numbers;         // the listed numbers, one per line
     Output selectedText;    // the selected entry's decoded text

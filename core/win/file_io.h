@@ -30,8 +30,12 @@ public:
     bool ok() const { return file_ != nullptr; }
     bool write(std::string_view bytes);
     // False when the file could not be put in place: the partial file is then
-    // gone and `name` unchanged. Once only.
+    // gone and `name` unchanged. A `name` another program holds open is tried
+    // again for a short while. Once only.
     bool commit();
+
+    static constexpr int kReplaceAttempts = 10;
+    static constexpr int kReplaceRetryMs = 20;
 
 private:
     struct HandleClose {

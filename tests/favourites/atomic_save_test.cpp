@@ -1,5 +1,6 @@
-// A save of the favourites replaces the file in one step: a writer killed at
-// any moment leaves the old file or the new one, never a cut one.
+// A save of the favourites replaces the file in one step: a reader at any
+// moment, and a writer killed at any moment, find the old file or the new
+// one, never a cut one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "core/win/file_io.h"
@@ -33,20 +35,37 @@ std::string contentOf(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The file as another program sees it while it is being saved; the reader
+// lets the writer replace the file under it.
+std::string readWhileSaved(const std::filesystem::path& file) {
+    const HANDLE h = CreateFileW(file.wstring().c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "(no file)";
+    std::string bytes;
+    char buffer[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
 // Run as a child program by the test below: saves the two files in turn
-// until it is killed (or gives up after a while), after marking its first save.
+// until it is killed (or gives up after a while), after marking its first
+// save. A save refused while the test reads the file is tried again by the
+// next one.
 TEST(FavouritesSaveWriter, SavesUntilKilled) {
     wchar_t target[MAX_PATH] = {};
     if (!GetEnvironmentVariableW(kWriterVariable, target, MAX_PATH)) GTEST_SKIP() << "run by AtomicSave only";
     const std::string file = narrow(target);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-        ASSERT_TRUE(replaceWholeFile(file, i % 2 ? kOld : kNew));
-        if (i == 0) std::ofstream(std::filesystem::path(std::wstring(target) + L".started")) << "1";
+    for (int saved = 0; std::chrono::steady_clock::now() < until;) {
+        if (!replaceWholeFile(file, saved % 2 ? kOld : kNew)) continue;
+        if (saved++ == 0) std::ofstream(std::filesystem::path(std::wstring(target) + L".started")) << "1";
     }
 }
 
-TEST(AtomicSave, AWriterKilledMidSaveLeavesAWholeFile) {
+TEST(AtomicSave, AWriterSeenOrKilledMidSaveLeavesAWholeFile) {
     test::TempFolder folder;
     const std::filesystem::path file = folder.pathOf("izbrannoe.qfv");
     std::ofstream(file, std::ios::binary) << kOld;
@@ -58,9 +77,17 @@ TEST(AtomicSave, AWriterKilledMidSaveLeavesAWholeFile) {
         std::filesystem::remove(file.wstring() + L".started");
         test::ChildProcess writer(L"\"" + std::wstring(self) + L"\" --gtest_filter=FavouritesSaveWriter.*");
         ASSERT_TRUE(writer.started());
+        // A failed check below leaves no writer behind.
+        const std::unique_ptr<void, void (*)(void*)> killer(writer.handle(), [](void* h) { TerminateProcess(h, 9); });
         ASSERT_TRUE(test::pumpUntil([&] { return std::filesystem::exists(file.wstring() + L".started"); }, 20000));
-        // Kills at different points of the save loop.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * round));
+        // Whenever another program looks, and wherever the kill falls, the file is whole.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + 37 * round);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string seen = readWhileSaved(file);
+            ASSERT_TRUE(seen == kOld || seen == kNew) << "a cut file of " << seen.size() << " bytes, seen";
+            // Room for the writer to replace the file between two reads.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         TerminateProcess(writer.handle(), 9);
         ASSERT_NE(writer.waitForExit(10000), static_cast<DWORD>(STILL_ACTIVE));
         const std::string found = contentOf(file);

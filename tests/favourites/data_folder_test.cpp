@@ -24,13 +24,13 @@ TEST(DataFolder, AWritableProgramFolderKeepsTheFiles) {
 
 TEST(DataFolder, AReadOnlyProgramFolderMovesToTheUsersFolderCopyingOnce) {
     test::TempFolder program, user;
-    std::ofstream(program.pathOf("settings.ini")) << "[program]\ntraffik_all=5\n";
+    std::ofstream(program.pathOf("settings.ini"), std::ios::binary) << "[program]\r\ntraffik_all=5\r\n";
     std::ofstream(program.pathOf("izbrannoe.qfv"), std::ios::binary) << "1>41\r\n";
     const std::string userFolder = user.name1251("Citrelle") + "\\";
 
     EXPECT_EQ(chooseDataFolder(program.name1251() + "\\", userFolder, false), userFolder);
     EXPECT_EQ(contentOf(user.path() / "Citrelle" / "izbrannoe.qfv"), "1>41\r\n");
-    EXPECT_EQ(contentOf(user.path() / "Citrelle" / "settings.ini"), "[program]\ntraffik_all=5\n");
+    EXPECT_EQ(contentOf(user.path() / "Citrelle" / "settings.ini"), "[program]\r\ntraffik_all=5\r\n");
 
     // What the user changed since stays: the copy is made once.
     std::ofstream(user.path() / "Citrelle" / "izbrannoe.qfv", std::ios::binary) << "1>41\r\n2>42\r\n";

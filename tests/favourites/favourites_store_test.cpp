@@ -202,6 +202,7 @@ TEST_F(FavouritesStore, ClearAsksFirstAndYesLeavesAnEmptyFile) {
 TEST_F(FavouritesStore, SortOrdersByTheNumberText) {
     writeFile("9>41\r\n100>41\r\n20>41\r\n200>41\r\n");
     build();
+    // Before the favourites were ever shown: the store holds the file all the same.
     click(strip().sortButton());
     EXPECT_EQ(fileBytes(), "100>41\r\n200>41\r\n20>41\r\n9>41\r\n");
     EXPECT_EQ(listed(), (Lines{"100", "200", "20", "9"}));

@@ -70,16 +70,15 @@ TEST_F(ListBox, NoSelectionReadsAsMinusOneAndNull) {
 TEST_F(ListBox, TheKeyboardMovesTheSelectionAndTellsTheScheme) {
     send(THIListBox::In::settext, TData::of("10\r\n20\r\n30"));
     SetFocus(hwnd());
-    SendMessageW(hwnd(), WM_KEYDOWN, VK_END, 0);
-    SendMessageW(hwnd(), WM_KEYDOWN, VK_UP, 0);
-    ASSERT_EQ(rec.count(0), 2u);
+    for (WPARAM key : {VK_HOME, VK_DOWN, VK_DOWN, VK_UP}) SendMessageW(hwnd(), WM_KEYDOWN, key, 0);
+    ASSERT_EQ(rec.count(0), 4u);
     EXPECT_EQ(rec.last().integer, 1);
     EXPECT_EQ(toInteger(read(THIListBox::Get::index)), 1);
     EXPECT_EQ(toText(read(THIListBox::Get::selectedText)), "20");
 
     // A refill by the scheme is no selection of the user's.
     send(THIListBox::In::settext, TData::of("10"));
-    EXPECT_EQ(rec.count(0), 2u);
+    EXPECT_EQ(rec.count(0), 4u);
     EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
 }
 
