@@ -1,6 +1,6 @@
 // The ports of the favourites store `TClassChildPanelEx_D49958`, as the root
-// joins them. The container, when it is built, derives from
-// FavouritesStorePorts, so its ports stay declared once, here.
+// joins them. The container derives from FavouritesStorePorts, so its ports
+// stay declared once, here.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,18 @@ struct FavouritesStorePorts {
     // `selectedNumber`: the selected favourite's quote number; `exportQuote`
     // and `exportAll`: the single-quote and the favourites export; `lowered`:
     // the toggle hid the favourites (the root then restores the last random
-    // number after 500 ms); `toggled`: the end of every toggle.
+    // number after 500 ms); `toggled`: the end of every toggle; `stored`: an
+    // added entry is in the file (the root then shows the quote-added notice).
     struct Out {
-        enum : std::uint16_t { selectedNumber = 0, exportQuote = 1, lowered = 2, toggled = 3, exportAll = 4, count = 5 };
+        enum : std::uint16_t {
+            selectedNumber = 0,
+            exportQuote = 1,
+            lowered = 2,
+            toggled = 3,
+            exportAll = 4,
+            stored = 5,
+            count = 6
+        };
     };
     // `shown`: 1 while the favourites are shown, else 0; `entries`: the entry
     // lines as an array; `selectedText`: the selected favourite's text.

@@ -1,5 +1,6 @@
 // The root's windows in their stacking order, the quote view's hubs and font,
 // the tray icon and its menu.
+#include "core/win/data_folder.h"
 #include "core/win/file_io.h"
 #include "core/win/font.h"
 #include "core/win/main_form.h"
@@ -8,7 +9,8 @@
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
 #include "core/win/tray_icon.h"
-#include "favourites/favourites_store_ports.h"
+#include "favourites/favourites_store.h"
+#include "favourites/quote_added_notice.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "panels/update_check.h"
@@ -50,7 +52,12 @@ PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings) {
 
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& form = wire.make<THIMainForm>();
+    auto& notice = wire.make<MultiElement>(hostFor<TClassChildPanelEx_D6D014>);
+    notice.create<TClassChildPanelEx_D6D014>(form);
     auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
+    favourites.create<TClassChildPanelEx_D49958>(
+        form, settings.favouritesFile.empty() ? dataFolder() + TClassChildPanelEx_D49958::kFileName
+                                              : settings.favouritesFile);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
     auto& bar = wire.make<MultiElement>(hostFor<Bar>);
@@ -60,7 +67,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     // The toolbar's windows come before the header's: the main window docks
     // its top strips in creation order, and the toolbar is the topmost.
     toolbar.create<TClassChildPanelEx_DD1208>(form);
-    header.create<Header>(form, AboutFacts{linkCaption(settings.siteUrl), filesFolder()});
+    header.create<Header>(form, AboutFacts{linkCaption(settings.siteUrl), dataFolder()});
     // Each page loader and its buffer share a page file of their own.
     const PageLoaderSettings pages = pageLoaderSettings(settings);
     auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
@@ -74,7 +81,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
     updateCheck.create<TClassMultiElementEx_DE3708>(
         form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs});
-    return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
+    return {form, notice, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
             updateCheck};
 }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/win/file_io.h"
+#include "core/win/data_folder.h"
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -30,11 +30,7 @@ ProgramSettings loadProgramSettings(const std::string& file) {
 }
 
 std::string settingsFile() {
-    return programFolder() + "settings.ini";
-}
-
-std::string filesFolder() {
-    return programFolder();
+    return dataFolder() + "settings.ini";
 }
 
 }  // namespace citrelle

@@ -1,5 +1,5 @@
 // The addresses the program talks to, from section "program" of settings.ini
-// beside the executable, with compiled-in defaults (the local quote site).
+// in the data folder, with compiled-in defaults (the local quote site).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,10 @@ struct ProgramSettings {
     std::string pageFolder;
     int pageIdleTimeoutMs = 20000;
     std::uint64_t pageMaxSize = 16 * 1024 * 1024;
+
+    // Not in settings.ini: the favourites file (empty: izbrannoe.qfv in the
+    // data folder, see core/win/data_folder.h).
+    std::string favouritesFile;
 };
 
 // Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the
@@ -31,11 +35,8 @@ struct ProgramSettings {
 // of `site_url` is dropped, since every site address is the base followed by a path.
 ProgramSettings loadProgramSettings(const std::string& file);
 
-// The settings file beside the running executable.
+// The settings file in the data folder: beside the running executable, or
+// the user's own folder when the executable's cannot be written.
 std::string settingsFile();
-
-// The folder where the program keeps its files (settings, favourites), with a
-// trailing backslash: the program folder. The about text names it.
-std::string filesFolder();
 
 }  // namespace citrelle

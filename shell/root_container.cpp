@@ -18,6 +18,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, offline, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
+    joinFavourites(wire, windows);
     makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;
@@ -29,6 +30,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     headerPanel_ = &windows.headerPanel;
     mainToolbar_ = &windows.mainToolbar;
     favourites_ = &windows.favourites;
+    notice_ = &windows.notice;
     abyssLoader_ = &windows.abyssLoader;
     approvedLoader_ = &windows.approvedLoader;
     tray_ = &tray.icon;

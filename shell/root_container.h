@@ -43,6 +43,7 @@ public:
     MultiElement& headerPanel() { return *headerPanel_; }
     MultiElement& mainToolbar() { return *mainToolbar_; }
     MultiElement& favourites() { return *favourites_; }
+    MultiElement& notice() { return *notice_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
 
@@ -62,6 +63,7 @@ private:
     MultiElement* headerPanel_;
     MultiElement* mainToolbar_;
     MultiElement* favourites_;
+    MultiElement* notice_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;
 };

@@ -26,6 +26,7 @@ class ThiProgressBarEx;
 // of the siblings made before it.
 struct RootWindows {
     THIMainForm& form;
+    MultiElement& notice;
     MultiElement& favourites;
     THIMemo& quoteView;
     ThiProgressBarEx& progressBar;
@@ -125,6 +126,11 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
 // pages through the hidden buffers, their progress to the bar; they read the
 // source memory `source` to tell whether their source is on display.
 void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs, THIMemory& source);
+
+// favourites_joins.cpp: the add button's entry line (the number shown, '>',
+// the quote view's text in hex) to the favourites, whose stored entry shows
+// the quote-added notice; the other source tabs hide the favourites.
+void joinFavourites(Wiring& wire, const RootWindows& windows);
 
 // startup.cpp: the settings path and the start sequence S1 to S9.
 void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,

@@ -118,7 +118,14 @@ bool PendingFile::commit() {
         return false;  // the destructor deletes the partial file
     }
     file_.reset();
-    if (MoveFileExW(part_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    // A file another program has open (a virus scanner, a reader of the file)
+    // cannot be replaced until it lets go, which is mostly a moment later.
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(part_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if (attempt == kReplaceAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) break;
+        Sleep(kReplaceRetryMs);
+    }
     logLastError("replacing " + name_, "MoveFileExW");
     DeleteFileW(part_.c_str());
     return false;
@@ -139,6 +146,11 @@ std::string folderName(std::wstring_view folder) {
 }
 
 }  // namespace
+
+bool replaceWholeFile(const std::string& name, std::string_view bytes) {
+    PendingFile file(name);
+    return file.write(bytes) && file.commit();
+}
 
 std::string userTempFolder() {
     wchar_t temp[MAX_PATH + 1];

@@ -30,8 +30,12 @@ public:
     bool ok() const { return file_ != nullptr; }
     bool write(std::string_view bytes);
     // False when the file could not be put in place: the partial file is then
-    // gone and `name` unchanged. Once only.
+    // gone and `name` unchanged. A `name` another program holds open is tried
+    // again for a short while. Once only.
     bool commit();
+
+    static constexpr int kReplaceAttempts = 10;
+    static constexpr int kReplaceRetryMs = 20;
 
 private:
     struct HandleClose {
@@ -43,6 +47,11 @@ private:
     std::wstring part_;
     std::unique_ptr<void, HandleClose> file_;
 };
+
+// Writes `bytes` as the whole new content of `name` through a PendingFile:
+// the file holds its old content or the new one, never a cut one. False when
+// it could not be written (the file is then as it was).
+bool replaceWholeFile(const std::string& name, std::string_view bytes);
 
 // "<user's temporary folder>\citrelle\", the program's folder for its fault
 // log and downloaded pages; empty when the system names no temporary folder.

@@ -1,0 +1,62 @@
+// A list of text items, drawn by the element itself: each item's text 2 pixels
+// from its left edge, the selected one on the button-shadow colour. The items
+// are kept by the control as well, so the standard list-box messages
+// (LB_GETCOUNT, LB_GETTEXT, LB_GETCURSEL, ...) answer with them, for
+// assistive tools and tests; the arrow, page and home/end keys move the selection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/win/win.h"
+#include "core/win/win_inputs.h"
+
+namespace citrelle {
+
+struct ListBoxSettings {
+    bool Sort = false;         // keep the items sorted
+    bool MultiSelect = false;  // several items may be selected
+    std::string Strings;       // initial items, one per line
+};
+
+class THIListBox : public Win {
+public:
+    struct In {
+        enum : std::uint16_t { settext = 0, clear, visible, enabled, raise, lower, font };
+    };
+    struct Get {
+        enum : std::uint16_t { index = 0, selectedText, handle };
+    };
+    // The pixels the list scrolls sideways over.
+    static constexpr int kScrollWidth = 200;
+
+    THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings = {});
+    ~THIListBox() override;
+
+    Output selection;  // the new position, when the user changes the selection
+    Output mouseUp;    // 0 left, 1 right, 2 middle button released over the list
+    Output changed;    // NULL, after settext and clear
+
+    // settext: one item per line of the text (split at CR, CR LF); clear.
+    void work(std::uint16_t port, TData& d) override;
+    // index: the selected position, -1 when none; selectedText: its text,
+    // NULL when none; handle: the window handle.
+    void get(std::uint16_t port, TData& out) override;
+
+    std::vector<std::string> items() const;
+    int selectedIndex() const;
+
+protected:
+    LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
+    bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+
+private:
+    void setItems(const std::vector<std::string>& lines);
+    void fitItemHeight(HFONT font);
+    void draw(const DRAWITEMSTRUCT& item);
+    std::string itemText(int index) const;
+
+    ListBoxSettings settings_;
+};
+
+}  // namespace citrelle

@@ -1,0 +1,70 @@
+// The favourites file in memory: its lines as they were read, and the entries
+// the program can show among them. Portable: the file's bytes come and go
+// through the caller.
+//
+// An entry line is the quote number, '>' and the quote text as upper-case hex
+// digits ("42>6162630D0A"). Lines without '>' (a hand-edited file) and lines
+// the program cannot make sense of stay as they are: they are written back on
+// every save, they are only not listed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace citrelle {
+
+// One listed entry: its number, its hex text, and the store line it came from.
+struct FavouriteEntry {
+    std::string number;
+    std::string hexText;
+    std::size_t line = 0;
+};
+
+// Why an entry line cannot be stored; `Accepted` when it can.
+enum class AddCheck { Accepted, Empty, BadNumber, Duplicate };
+
+class FavouriteLines {
+public:
+    // The entry line of an add made while no quote is loaded: no number, no text.
+    static constexpr std::string_view kEmptyEntry = "---->";
+
+    // Splits a file's bytes into lines. A line ends at CR LF, at a lone CR and
+    // at a lone LF (a file saved by a Unix editor keeps its entries apart); a
+    // final break makes no empty last line. Zero bytes are kept inside their line.
+    static std::vector<std::string> splitLines(std::string_view bytes);
+    // A quote number from the site: decimal digits, or "----" when none is known.
+    static bool validNumber(std::string_view number);
+    // The part of an entry line before its first '>' (the whole line without one).
+    static std::string_view numberOf(std::string_view line);
+
+    FavouriteLines() = default;
+    explicit FavouriteLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    void replace(std::string_view fileBytes) { lines_ = splitLines(fileBytes); }
+    // Every line followed by CR LF: the file's bytes.
+    std::string bytes() const;
+
+    // The lines with a '>' (empty ones and those without are skipped), in file order.
+    std::vector<FavouriteEntry> entries() const;
+
+    // Whether `entry` may be added; `duplicates` receives the number of lines
+    // already holding its number (each is reported to the user).
+    AddCheck check(std::string_view entry, int& duplicates) const;
+    void append(std::string entry) { lines_.push_back(std::move(entry)); }
+    void removeLast() { if (!lines_.empty()) lines_.pop_back(); }
+
+    // Removes store line `line`; false when there is none.
+    bool removeLine(std::size_t line);
+    void clear() { lines_.clear(); }
+    // Ascending byte order after folding ASCII A-Z to a-z: the number text
+    // decides, so 200 comes before 20 ('>' is above every digit).
+    void sort();
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace citrelle

@@ -1,0 +1,246 @@
+#include "favourites/favourites_store.h"
+
+#include <vector>
+
+#include "core/kinds/str_list.h"
+#include "core/kinds/stream2hex.h"
+#include "core/win/file_io.h"
+#include "core/win/list_box.h"
+#include "core/win/memo.h"
+#include "core/win/message.h"
+#include "core/win/panel.h"
+#include "core/win/popup_menu.h"
+#include "core/wiring.h"
+#include "favourites/command_strip.h"
+#include "favourites/favourite_lines.h"
+
+namespace citrelle {
+
+namespace {
+
+const std::uint32_t kPanelColor = webColor(0xFFFBF0);
+
+// The store itself: the file's lines, the entries listed, and what each
+// command does with them. The panel's windows are joined to it by links.
+class FavouritesStore final : public Element, private ArraySource {
+public:
+    struct In {
+        enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select };
+    };
+    struct Get {
+        enum : std::uint16_t { shown = 0, entries };
+    };
+
+    // The file is read at once: a command before the first refresh (a sort,
+    // a delete) must not write an empty store over it.
+    FavouritesStore(std::string file, THIPanel& panel) : file_(std::move(file)), panel_(panel) { load(); }
+
+    Output numbers;         // the listed numbers, one per line
+    Output selectedText;    // the selected entry's decoded text
+    Output textCleared;     // NULL, after clear
+    Output selectedNumber;  // the number of the entry the user selected
+    Output lowered;         // NULL, the toggle hid the panel
+    Output toggled;         // NULL, at the end of every toggle
+    Output stored;          // NULL, an added entry is in the file
+    // Refusals, each to its message box: the entry line; NULL; a text naming
+    // the number; a text naming the file.
+    Output emptyQuote, duplicate, badNumber, saveFailed;
+    DataInput listIndex;         // the list's selected position
+    DataInput listSelectedText;  // the list's selected item
+
+    void work(std::uint16_t port, TData& d) override {
+        switch (port) {
+        case In::toggle: toggle(); break;
+        case In::add: add(toText(d)); break;
+        case In::remove: remove(); break;
+        case In::clear:
+            lines_.clear();
+            save();
+            refresh();
+            fireNull(textCleared);
+            break;
+        case In::sort:
+            lines_.sort();
+            save();
+            refresh();
+            break;
+        case In::refresh: refresh(); break;
+        case In::hide:
+            panel_.lower();
+            shown_ = false;
+            break;
+        case In::select: select(toInteger(d)); break;
+        default: Element::work(port, d); break;
+        }
+    }
+
+    void get(std::uint16_t port, TData& out) override {
+        switch (port) {
+        case Get::shown: out = TData::of(shown_ ? 1 : 0); break;
+        case Get::entries: out = TData::ofArray(this); break;
+        default: Element::get(port, out); break;
+        }
+    }
+
+private:
+    std::int32_t count() const override { return static_cast<std::int32_t>(lines_.lines().size()); }
+    bool item(const TData& index, TData& out) const override {
+        const auto i = THIStrList::indexOf(index);
+        if (!i || *i < 0 || *i >= count()) return false;
+        out = TData::of(lines_.lines()[static_cast<std::size_t>(*i)]);
+        return true;
+    }
+
+    // A missing file leaves the store as it is: the next save writes it back.
+    void load() {
+        if (auto bytes = readWholeFile(file_)) lines_.replace(*bytes);
+    }
+
+    bool save() {
+        if (replaceWholeFile(file_, lines_.bytes())) return true;
+        fireText(saveFailed, "Не удалось записать файл избранного:\r\n" + file_);
+        return false;
+    }
+
+    void refresh() {
+        load();
+        entries_ = lines_.entries();
+        std::string list;
+        for (const auto& e : entries_) {
+            list += e.number;
+            list += "\r\n";
+        }
+        fireText(numbers, std::move(list));
+    }
+
+    void toggle() {
+        if (shown_) {
+            panel_.lower();
+            shown_ = false;
+            fireNull(lowered);
+        } else {
+            panel_.raise();
+            shown_ = true;
+        }
+        refresh();
+        fireNull(toggled);
+    }
+
+    void add(const std::string& entry) {
+        int duplicates = 0;
+        switch (lines_.check(entry, duplicates)) {
+        case AddCheck::Empty: fireText(emptyQuote, entry); return;
+        case AddCheck::BadNumber:
+            fireText(badNumber, "Номер цитаты «" + std::string(FavouriteLines::numberOf(entry)) +
+                                    "» не годится: цитата не добавлена в избранное.");
+            return;
+        default: break;
+        }
+        // The duplicate check goes by the file as it is now.
+        refresh();
+        if (lines_.check(entry, duplicates) == AddCheck::Duplicate) {
+            for (int i = 0; i < duplicates; ++i) fireNull(duplicate);
+            return;
+        }
+        lines_.append(entry);
+        if (!save()) {
+            // Not in the file, so not in the favourites either.
+            lines_.removeLast();
+            return;
+        }
+        fireNull(stored);
+    }
+
+    // The list shows only the lines with a number: its position names the
+    // entry, whose store line may lie further down.
+    void remove() {
+        TData index;
+        read(listIndex, index);
+        const std::int32_t position = toInteger(index);
+        if (position >= 0 && position < static_cast<std::int32_t>(entries_.size()))
+            lines_.removeLine(entries_[static_cast<std::size_t>(position)].line);
+        save();
+        refresh();
+    }
+
+    void select(std::int32_t position) {
+        TData number;
+        read(listSelectedText, number);
+        fire(selectedNumber, number);
+        if (position < 0 || position >= static_cast<std::int32_t>(entries_.size())) return;
+        fireText(selectedText, THIStream2Hex::fromHex(entries_[static_cast<std::size_t>(position)].hexText));
+    }
+
+    std::string file_;
+    THIPanel& panel_;
+    FavouriteLines lines_;
+    std::vector<FavouriteEntry> entries_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string file)
+    : Container(In::count, Get::count), file_(std::move(file)) {
+    Wiring wire(*this);
+    EditMulti& port = ports();
+
+    const WinSettings area{.Left = 0, .Top = 43, .Width = 627, .Height = 440, .Align = align::Client,
+                           .Color = kPanelColor};
+    panel_ = &make<THIPanel>(parent, area,
+                             PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
+                                           .BorderWidth = 1});
+    // The strip docks first, so that it spans the panel's whole width.
+    strip_ = &make<MultiElement>(hostFor<TClassChildPanelEx_D56720>);
+    strip_->create<TClassChildPanelEx_D56720>(*panel_);
+    list_ = &make<THIListBox>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 319,
+                                                   .Align = align::Left, .Color = systemColor(COLOR_WINDOW)});
+    memo_ = &make<THIMemo>(*panel_, WinSettings{.Left = 86, .Top = 1, .Width = 442, .Height = 319,
+                                                .Align = align::Client, .Color = systemColor(COLOR_WINDOW)});
+    menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату"});
+
+    auto& store = make<FavouritesStore>(file_, *panel_);
+    const auto box = [&](const char* text, const char* caption, int icon) -> THIMessage& {
+        auto& b = make<THIMessage>(*panel_);
+        b.Message = text;
+        b.Caption = caption;
+        b.Icon = icon;
+        return b;
+    };
+    // "Цитата пустая" takes the entry line as its title.
+    link(store.emptyQuote, box("Цитата пустая", "", 1), THIMessage::In::show);
+    link(store.duplicate, box("Такая цитата уже есть в Избранных", "Совпадение", 4), THIMessage::In::show);
+    link(store.badNumber, box("", "Избранное", 1), THIMessage::In::show);
+    link(store.saveFailed, box("", "Избранное", 1), THIMessage::In::show);
+
+    link(store.numbers, *list_, THIListBox::In::settext);
+    link(store.selectedText, *memo_, THIMemo::In::settext);
+    link(store.textCleared, *memo_, THIMemo::In::clear);
+    link(store.listIndex, *list_, THIListBox::Get::index);
+    link(store.listSelectedText, *list_, THIListBox::Get::selectedText);
+    link(list_->selection, store, FavouritesStore::In::select);
+    // The right button opens the menu, selected entry or not.
+    link(list_->mouseUp, wire.dispatch({Port::none(), {*menu_, THIPopupMenu::In::popup}}));
+    link(menu_->chosen, wire.dispatch({{port, Out::exportQuote}, {store, FavouritesStore::In::remove}}));
+
+    using Strip = TClassChildPanelEx_D56720;
+    link(strip_->outputs[Strip::Out::remove], store, FavouritesStore::In::remove);
+    link(strip_->outputs[Strip::Out::clear], store, FavouritesStore::In::clear);
+    link(strip_->outputs[Strip::Out::saveAll], port, Out::exportAll);
+    link(strip_->outputs[Strip::Out::sort], store, FavouritesStore::In::sort);
+
+    link(port.outputs[In::toggle], store, FavouritesStore::In::toggle);
+    link(port.outputs[In::add], store, FavouritesStore::In::add);
+    link(port.outputs[In::font], *memo_, THIMemo::In::font);
+    link(port.outputs[In::refresh], store, FavouritesStore::In::refresh);
+    link(port.outputs[In::hide], store, FavouritesStore::In::hide);
+    link(store.selectedNumber, port, Out::selectedNumber);
+    link(store.lowered, port, Out::lowered);
+    link(store.toggled, port, Out::toggled);
+    link(store.stored, port, Out::stored);
+    link(port.dataInputs[Get::shown], store, FavouritesStore::Get::shown);
+    link(port.dataInputs[Get::entries], store, FavouritesStore::Get::entries);
+    link(port.dataInputs[Get::selectedText], *memo_, THIMemo::Get::text);
+}
+
+}  // namespace citrelle

@@ -1,0 +1,33 @@
+// The root's side of the favourites: adding the quote on display, the notice
+// once it is stored, and the other source tabs hiding the favourites.
+#include "core/kinds/format_str.h"
+#include "core/kinds/stream2hex.h"
+#include "core/win/memo.h"
+#include "favourites/favourites_store_ports.h"
+#include "favourites/quote_added_notice.h"
+#include "panels/navigation_bar.h"
+#include "shell/root_units.h"
+#include "toolbar/main_toolbar_ports.h"
+
+namespace citrelle {
+
+void joinFavourites(Wiring& wire, const RootWindows& windows) {
+    using Bar = TClassChildPanel_DBF628;
+    using Favourites = FavouritesStorePorts;
+
+    // "number>hex of the view's text": the text as the view gives it, each line ending in CR LF.
+    auto& hex = wire.make<THIStream2Hex>();
+    link(hex.text, windows.quoteView, THIMemo::Get::text);
+    auto& entryLine = wire.make<THIFormatStr>(2);
+    entryLine.Mask = "%1>%2";
+    link(entryLine.values[0], windows.navigationBar, Bar::Get::currentNumber);
+    link(hex.result, entryLine);
+    link(entryLine.result, windows.favourites, Favourites::In::add);
+    link(windows.navigationBar.outputs[Bar::Out::add], hex);
+    // Only an entry that reached the file is announced.
+    link(windows.favourites.outputs[Favourites::Out::stored], windows.notice, TClassChildPanelEx_D6D014::In::show);
+
+    link(windows.mainToolbar.outputs[MainToolbarPorts::Out::hideFavourites], windows.favourites, Favourites::In::hide);
+}
+
+}  // namespace citrelle

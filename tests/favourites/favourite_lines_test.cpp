@@ -1,0 +1,135 @@
+// The favourites file's lines: how a file's bytes are read and written back,
+// which lines are listed, the add checks and the sort order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/kinds/stream2hex.h"
+#include "favourites/favourite_lines.h"
+
+namespace citrelle {
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+std::vector<std::string> numbers(const FavouriteLines& f) {
+    std::vector<std::string> out;
+    for (const auto& e : f.entries()) out.push_back(e.number);
+    return out;
+}
+
+TEST(FavouritesFile, RoundTripOfAnEntryLine) {
+    const std::string entry = "42>" + THIStream2Hex::toHex("abc\r\n");
+    EXPECT_EQ(entry, "42>6162630D0A");
+    FavouriteLines f;
+    f.append(entry);
+    EXPECT_EQ(f.bytes(), "42>6162630D0A\r\n");
+
+    FavouriteLines read;
+    read.replace(f.bytes());
+    ASSERT_EQ(read.entries().size(), 1u);
+    EXPECT_EQ(read.entries()[0].number, "42");
+    EXPECT_EQ(THIStream2Hex::fromHex(read.entries()[0].hexText), "abc\r\n");
+}
+
+TEST(FavouritesFile, ReadingKeepsEveryLineTheFileHolds) {
+    const std::string nul = "1>41\0" "42\r\n2>43"s;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+        Lines listed;
+    };
+    const Case cases[] = {
+        {"CR LF", "1>41\r\n2>42\r\n", {"1>41", "2>42"}, {"1", "2"}},
+        {"LF only, as a Unix editor saves", "1>41\n2>42\n", {"1>41", "2>42"}, {"1", "2"}},
+        {"lone CR, no final break", "1>41\r2>42", {"1>41", "2>42"}, {"1", "2"}},
+        {"a zero byte stays inside its line", nul, {"1>41\0" "42"s, "2>43"}, {"1", "2"}},
+        {"empty text part", "7>\r\n", {"7>"}, {"7"}},
+        {"hand-edited lines without '>' are kept, not listed", "note\r\n\r\n3>41\r\n", {"note", "", "3>41"}, {"3"}},
+        {"empty file", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FavouriteLines f;
+        f.replace(c.bytes);
+        EXPECT_EQ(f.lines(), c.lines);
+        EXPECT_EQ(numbers(f), c.listed);
+    }
+}
+
+TEST(FavouritesFile, SavingWritesBackWhatItDoesNotUnderstand) {
+    FavouriteLines f;
+    f.replace("note\n5>4\0" "1\r\n"s);
+    EXPECT_EQ(f.bytes(), "note\r\n5>4\0" "1\r\n"s);
+}
+
+TEST(FavouritesFile, EntriesKnowTheirStoreLine) {
+    FavouriteLines f({"first note", "10>41", "second note", "20>42"});
+    const auto entries = f.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].line, 1u);
+    EXPECT_EQ(entries[1].line, 3u);
+    EXPECT_EQ(entries[1].hexText, "42");
+}
+
+TEST(FavouritesFile, BadHexDecodesUpToTheFirstBadPair) {
+    FavouriteLines f({"1>4142ZZ43", "2>414"});
+    const auto entries = f.entries();
+    EXPECT_EQ(THIStream2Hex::fromHex(entries[0].hexText), "AB");
+    EXPECT_EQ(THIStream2Hex::fromHex(entries[1].hexText), "A");
+}
+
+TEST(FavouritesAdd, ChecksTheEntryLine) {
+    const FavouriteLines f({"42>41", "hand>edited", "no separator 7", "----> 41"});
+    struct Case {
+        std::string entry;
+        AddCheck expected;
+        int duplicates;
+    };
+    const Case cases[] = {
+        {"43>41", AddCheck::Accepted, 0},
+        {"43>", AddCheck::Accepted, 0},
+        {"---->", AddCheck::Empty, 0},
+        {"42>4242", AddCheck::Duplicate, 1},
+        {"---->41", AddCheck::Duplicate, 1},
+        // Site numbers only: digits or "----".
+        {"4a2>41", AddCheck::BadNumber, 0},
+        {">41", AddCheck::BadNumber, 0},
+        {"-1>41", AddCheck::BadNumber, 0},
+        {"42", AddCheck::BadNumber, 0},
+        {"4\0" "2>41"s, AddCheck::BadNumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        int duplicates = -1;
+        EXPECT_EQ(f.check(c.entry, duplicates), c.expected);
+        EXPECT_EQ(duplicates, c.duplicates);
+    }
+}
+
+TEST(FavouritesAdd, EveryHandEditedLineWithTheNumberCounts) {
+    const FavouriteLines f({"42>41", "42>4141", "420>41"});
+    int duplicates = 0;
+    EXPECT_EQ(f.check("42>43", duplicates), AddCheck::Duplicate);
+    EXPECT_EQ(duplicates, 2);
+}
+
+TEST(FavouritesSort, FollowsTheNumberTextNotItsValue) {
+    FavouriteLines f({"9>41", "100>41", "20>41", "200>41", "---->41"});
+    f.sort();
+    EXPECT_EQ(numbers(f), (Lines{"----", "100", "200", "20", "9"}));
+}
+
+TEST(FavouritesDelete, RemovesTheStoreLineOnly) {
+    FavouriteLines f({"note", "1>41", "2>42"});
+    EXPECT_TRUE(f.removeLine(f.entries()[1].line));
+    EXPECT_EQ(f.lines(), (Lines{"note", "1>41"}));
+    EXPECT_FALSE(f.removeLine(5));
+    EXPECT_EQ(f.lines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace citrelle

@@ -1,0 +1,257 @@
+// The favourites store with its real panel, list, memo and command strip:
+// adds and their refusals, the file after every command, the view and its ports.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/side_effects.h"
+#include "core/text_rules.h"
+#include "core/win/img_btn.h"
+#include "core/win/panel.h"
+#include "core/win/popup_menu.h"
+#include "favourites/command_strip.h"
+#include "tests/favourites/favourites_fixture.h"
+#include "tests/support/win/window_helpers.h"
+
+namespace citrelle {
+namespace {
+
+using test::FavouritesTest;
+using Strip = TClassChildPanelEx_D56720;
+using Lines = std::vector<std::string>;
+
+class FavouritesStore : public FavouritesTest {
+protected:
+    Strip& strip() { return static_cast<Strip&>(*store->commandStrip().child()); }
+    void click(THIImgBtn& button) {
+        SendMessageW(button.handle(), BM_CLICK, 0, 0);
+        test::pump();
+    }
+    void chooseFromMenu(int item) {
+        SendMessageW(store->panel().handle(), WM_COMMAND, MAKEWPARAM(store->menu().commandId(item), 0), 0);
+    }
+    bool panelOnTop() { return GetWindow(form->handle(), GW_CHILD) == store->panel().handle(); }
+    bool panelAtBottom() { return GetWindow(store->panel().handle(), GW_HWNDNEXT) == nullptr; }
+};
+
+TEST_F(FavouritesStore, AddWritesTheEntryLineAndSaysItIsStored) {
+    build();
+    send(Store::In::add, TData::of("42>6162630D0A"));
+    EXPECT_EQ(fileBytes(), "42>6162630D0A\r\n");
+    EXPECT_EQ(out.count(Store::Out::stored), 1u);
+    send(Store::In::add, TData::of("43>"));
+    EXPECT_EQ(fileBytes(), "42>6162630D0A\r\n43>\r\n");
+    EXPECT_EQ(out.count(Store::Out::stored), 2u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(FavouritesStore, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
+    struct Box {
+        std::string text, caption;
+        unsigned flags;
+    };
+    const Box duplicate{"Такая цитата уже есть в Избранных", "Совпадение", mb::Ok | mb::IconInformation};
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::string entry;
+        std::vector<Box> said;
+    };
+    const Case cases[] = {
+        {"nothing loaded", std::nullopt, "---->", {{"Цитата пустая", "---->", mb::Ok | mb::IconError}}},
+        {"same number, other text", "42>41\r\n", "42>4242", {duplicate}},
+        {"two hand-edited lines with the number", "42>41\r\n42>4141\r\n", "42>43", {duplicate, duplicate}},
+        {"not a site number", "1>41\r\n", "4x2>41",
+         {{"Номер цитаты «4x2» не годится: цитата не добавлена в избранное.", "Избранное",
+           mb::Ok | mb::IconError}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) writeFile(*c.file);
+        build();
+        effects->calls.clear();
+        send(Store::In::add, TData::of(c.entry));
+        EXPECT_EQ(fileBytes(), c.file);
+        EXPECT_EQ(out.count(Store::Out::stored), 0u);
+        const auto said = boxes();
+        ASSERT_EQ(said.size(), c.said.size());
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            EXPECT_EQ(said[i].text, c.said[i].text);
+            EXPECT_EQ(said[i].caption, c.said[i].caption);
+            EXPECT_EQ(said[i].flags, c.said[i].flags);
+        }
+        host.reset();
+        std::filesystem::remove(folder.pathOf(Store::kFileName));
+    }
+}
+
+TEST_F(FavouritesStore, AFailedSaveIsSaidNamingTheFileAndTheEntryIsNotStored) {
+    // A file where the favourites' folder should be: nothing can be written below it.
+    std::ofstream(folder.pathOf("not-a-folder")) << "x";
+    const std::string unwritable = folder.name1251("not-a-folder") + "\\izbrannoe.qfv";
+    build(unwritable);
+    send(Store::In::add, TData::of("42>41"));
+    EXPECT_EQ(out.count(Store::Out::stored), 0u);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Не удалось записать файл избранного:\r\n" + unwritable);
+    EXPECT_EQ(boxes()[0].flags, mb::Ok | mb::IconError);
+    // The refused line is not held either: the list shows no entry.
+    send(Store::In::refresh);
+    EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(FavouritesStore, ToggleShowsAndHidesThePanelOverItsSiblings) {
+    writeFile("1>41\r\n2>42\r\n");
+    build();
+    test::TestPanel quoteView(*form, WinSettings{.Align = align::Client});
+    ASSERT_FALSE(panelOnTop());
+
+    send(Store::In::toggle);
+    EXPECT_TRUE(panelOnTop());
+    EXPECT_EQ(toInteger(read(Store::Get::shown)), 1);
+    EXPECT_EQ(listed(), (Lines{"1", "2"}));
+    EXPECT_EQ(out.count(Store::Out::toggled), 1u);
+    EXPECT_EQ(out.count(Store::Out::lowered), 0u);
+
+    send(Store::In::toggle);
+    EXPECT_TRUE(panelAtBottom());
+    EXPECT_EQ(toInteger(read(Store::Get::shown)), 0);
+    EXPECT_EQ(out.count(Store::Out::toggled), 2u);
+    EXPECT_EQ(out.count(Store::Out::lowered), 1u);
+
+    // Another source tab hides them without a refresh or an output.
+    send(Store::In::toggle);
+    send(Store::In::hide);
+    EXPECT_TRUE(panelAtBottom());
+    EXPECT_EQ(toInteger(read(Store::Get::shown)), 0);
+    EXPECT_EQ(out.count(Store::Out::toggled), 3u);
+    EXPECT_EQ(out.count(Store::Out::lowered), 1u);
+}
+
+TEST_F(FavouritesStore, SelectingAnEntryShowsItsNumberAndText) {
+    writeFile("7>6162630D0A640D0A\r\nnote\r\n8>\r\n9>41ZZ42\r\n");
+    build();
+    send(Store::In::toggle);
+    struct Case {
+        int position;
+        const char* number;
+        const char* text;
+    };
+    const Case cases[] = {{0, "7", "abc\r\nd\r\n"}, {1, "8", ""}, {2, "9", "A"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        selectByKeys(c.position);
+        ASSERT_GT(out.count(Store::Out::selectedNumber), 0u);
+        EXPECT_EQ(toText(out.last()), c.number);
+        EXPECT_EQ(memoText(), c.text);
+        EXPECT_EQ(toText(read(Store::Get::selectedText)), citrelle::memoText(c.text));
+    }
+}
+
+TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
+    enum class By { Button, Menu };
+    struct Case {
+        const char* name;
+        std::string file;
+        int select;  // -1: nothing selected
+        By by;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"second entry, strip button", "1>41\r\n2>42\r\n3>43\r\n", 1, By::Button, "1>41\r\n3>43\r\n"},
+        {"second entry, menu", "1>41\r\n2>42\r\n3>43\r\n", 1, By::Menu, "1>41\r\n3>43\r\n"},
+        {"nothing selected: written back unchanged", "1>41\r\n2>42\r\n", -1, By::Button, "1>41\r\n2>42\r\n"},
+        {"hand-edited lines above it", "note\r\n1>41\r\nmore\r\n2>42\r\n", 1, By::Button, "note\r\n1>41\r\nmore\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file);
+        build();
+        send(Store::In::toggle);
+        if (c.select >= 0) selectByKeys(c.select);
+        if (c.by == By::Button) click(strip().removeButton());
+        else chooseFromMenu(1);
+        EXPECT_EQ(fileBytes(), c.after);
+        host.reset();
+    }
+}
+
+TEST_F(FavouritesStore, ClearAsksFirstAndYesLeavesAnEmptyFile) {
+    writeFile("1>41\r\n2>42\r\n");
+    build();
+    send(Store::In::toggle);
+    selectByKeys(0);
+    ASSERT_EQ(memoText(), "A");
+
+    effects->boxAnswers = {mb::IdNo};
+    click(strip().clearButton());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Вы уверены, что хотите очистить базу?");
+    EXPECT_EQ(boxes()[0].caption, "");
+    EXPECT_EQ(boxes()[0].flags, mb::YesNo);
+    EXPECT_EQ(fileBytes(), "1>41\r\n2>42\r\n");
+    EXPECT_EQ(listed(), (Lines{"1", "2"}));
+
+    effects->boxAnswers = {mb::IdYes};
+    click(strip().clearButton());
+    EXPECT_EQ(fileBytes(), "");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(memoText(), "");
+}
+
+TEST_F(FavouritesStore, SortOrdersByTheNumberText) {
+    writeFile("9>41\r\n100>41\r\n20>41\r\n200>41\r\n");
+    build();
+    // Before the favourites were ever shown: the store holds the file all the same.
+    click(strip().sortButton());
+    EXPECT_EQ(fileBytes(), "100>41\r\n200>41\r\n20>41\r\n9>41\r\n");
+    EXPECT_EQ(listed(), (Lines{"100", "200", "20", "9"}));
+}
+
+TEST_F(FavouritesStore, ExportsFontAndEntriesReachTheirPorts) {
+    writeFile("1>41\r\nnote\r\n");
+    build();
+    click(strip().saveAllButton());
+    EXPECT_EQ(out.count(Store::Out::exportAll), 1u);
+    chooseFromMenu(0);  // "Сохранить цитату"
+    EXPECT_EQ(out.count(Store::Out::exportQuote), 1u);
+
+    // The export reads every store line, also one that is not listed.
+    send(Store::In::refresh);
+    const TData entries = read(Store::Get::entries);
+    ASSERT_EQ(entries.type, DataType::Array);
+    ASSERT_EQ(entries.array->count(), 2);
+    TData line;
+    ASSERT_TRUE(entries.array->item(TData::of(1), line));
+    EXPECT_EQ(toText(line), "note");
+
+    const FontInfo font{"Times New Roman", 14, 0, 0, 204};
+    send(Store::In::font, TData::ofFont(font));
+    EXPECT_EQ(store->memo().settings().Font, font);
+    send(Store::In::font, TData::of(5));
+    EXPECT_EQ(store->memo().settings().Font, font);
+}
+
+TEST_F(FavouritesStore, StripButtonsCarryTheirLabelsAndHints) {
+    build();
+    HWND panel = strip().panel().handle();
+    struct Case {
+        THIImgBtn& button;
+        const char* label;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {strip().removeButton(), "Удалить", "Удалить цитату"},
+        {strip().clearButton(), "Очистить", "Удалить всю базу избранных цитат"},
+        {strip().saveAllButton(), "Сохранить всё", "Сохранить базу цитат в HTML"},
+        {strip().sortButton(), "Сортировать", "Сортировать базу"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(test::findChild(panel, c.label, L"Button"), c.button.handle());
+        EXPECT_EQ(c.button.settings().Hint, c.hint);
+    }
+}
+
+}  // namespace
+}  // namespace citrelle

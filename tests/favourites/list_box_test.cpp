@@ -1,0 +1,114 @@
+// The owner-drawn list box: its items as the standard list-box messages give
+// them, the user's selection by keyboard, the mouse buttons, and its painting.
+#include <gtest/gtest.h>
+
+#include "core/win/list_box.h"
+#include "tests/support/elements.h"
+#include "tests/support/win/picture.h"
+#include "tests/support/win/window_fixtures.h"
+#include "tests/support/win/window_helpers.h"
+
+namespace citrelle {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ListBox : public test::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        list = std::make_unique<THIListBox>(*form, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 200,
+                                                               .Color = systemColor(COLOR_WINDOW)});
+        link(list->selection, rec, 0);
+        link(list->mouseUp, rec, 1);
+        link(list->changed, rec, 2);
+        test::pump();
+    }
+    void TearDown() override {
+        list.reset();
+        PanelTest::TearDown();
+    }
+    void send(std::uint16_t input, TData d = {}) { list->work(input, d); }
+    TData read(std::uint16_t output) {
+        TData d;
+        list->get(output, d);
+        return d;
+    }
+    HWND hwnd() { return list->handle(); }
+    std::string textOf(int index) {
+        wchar_t buffer[64] = {};
+        SendMessageW(hwnd(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer));
+        return narrow(buffer);
+    }
+
+    std::unique_ptr<THIListBox> list;
+    test::Recorder rec;
+};
+
+TEST_F(ListBox, AnswersTheStandardMessagesWithItsItems) {
+    send(THIListBox::In::settext, TData::of("42\r\n----\r\n7\r\n"));
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(textOf(1), "----");
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETHORIZONTALEXTENT, 0, 0), THIListBox::kScrollWidth);
+    EXPECT_EQ(rec.count(2), 1u);
+
+    // A new text replaces the items.
+    send(THIListBox::In::settext, TData::of("Цитата"));
+    EXPECT_EQ(list->items(), Lines{"Цитата"});
+    send(THIListBox::In::clear);
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(rec.count(2), 3u);
+}
+
+TEST_F(ListBox, NoSelectionReadsAsMinusOneAndNull) {
+    send(THIListBox::In::settext, TData::of("1\r\n2"));
+    EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
+    EXPECT_TRUE(read(THIListBox::Get::selectedText).isNull());
+}
+
+TEST_F(ListBox, TheKeyboardMovesTheSelectionAndTellsTheScheme) {
+    send(THIListBox::In::settext, TData::of("10\r\n20\r\n30"));
+    SetFocus(hwnd());
+    for (WPARAM key : {VK_HOME, VK_DOWN, VK_DOWN, VK_UP}) SendMessageW(hwnd(), WM_KEYDOWN, key, 0);
+    ASSERT_EQ(rec.count(0), 4u);
+    EXPECT_EQ(rec.last().integer, 1);
+    EXPECT_EQ(toInteger(read(THIListBox::Get::index)), 1);
+    EXPECT_EQ(toText(read(THIListBox::Get::selectedText)), "20");
+
+    // A refill by the scheme is no selection of the user's.
+    send(THIListBox::In::settext, TData::of("10"));
+    EXPECT_EQ(rec.count(0), 4u);
+    EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
+}
+
+TEST_F(ListBox, MouseUpTellsWhichButton) {
+    send(THIListBox::In::settext, TData::of("10\r\n20"));
+    const UINT released[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    for (UINT message : released) SendMessageW(hwnd(), message, 0, MAKELPARAM(5, 5));
+    std::vector<int> buttons;
+    for (const auto& [input, item] : rec.seen)
+        if (input == 1) buttons.push_back(item.integer);
+    EXPECT_EQ(buttons, (std::vector<int>{0, 1, 2}));
+    // A right click leaves the selection alone.
+    EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
+}
+
+TEST_F(ListBox, PaintsTheSelectedItemOnTheShadowColour) {
+    send(THIListBox::In::settext, TData::of("10\r\n20"));
+    SetFocus(hwnd());
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_HOME, 0);
+    test::pump();
+    RECT first{}, second{};
+    SendMessageW(hwnd(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessageW(hwnd(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    test::Picture picture(hwnd());
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_TRUE(test::sameColor(picture.at(first.right - 3, (first.top + first.bottom) / 2), shadow));
+    EXPECT_TRUE(test::sameColor(picture.at(second.right - 3, (second.top + second.bottom) / 2), GetSysColor(COLOR_WINDOW)));
+    // The text starts 2 pixels in: the first column is background.
+    EXPECT_TRUE(test::sameColor(picture.at(first.left, (first.top + first.bottom) / 2), shadow));
+}
+
+}  // namespace
+}  // namespace citrelle

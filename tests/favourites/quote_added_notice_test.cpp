@@ -1,0 +1,99 @@
+// The quote-added notice over the quote view and the favourites: raised for
+// one timer interval, not prolonged by a second show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "core/win/label.h"
+#include "core/win/panel.h"
+#include "core/win/timer.h"
+#include "favourites/favourites_store.h"
+#include "favourites/quote_added_notice.h"
+#include "tests/support/win/window_fixtures.h"
+#include "tests/support/win/window_helpers.h"
+
+namespace citrelle {
+namespace {
+
+using Notice = TClassChildPanelEx_D6D014;
+using Clock = std::chrono::steady_clock;
+
+class QuoteAddedNotice : public test::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        // In the root's order: the notice first, then what it must stay behind.
+        noticeHost = std::make_unique<MultiElement>(hostFor<Notice>);
+        notice = &noticeHost->create<Notice>(*form);
+        favouritesHost = std::make_unique<MultiElement>(hostFor<TClassChildPanelEx_D49958>);
+        favourites = &favouritesHost->create<TClassChildPanelEx_D49958>(*form, std::string());
+        quoteView = std::make_unique<test::TestPanel>(*form, WinSettings{.Align = align::Client});
+        test::pump();
+    }
+    void TearDown() override {
+        quoteView.reset();
+        favouritesHost.reset();
+        noticeHost.reset();
+        PanelTest::TearDown();
+    }
+
+    HWND top() { return GetWindow(form->handle(), GW_CHILD); }
+    bool noticeUp() { return top() == notice->panel().handle(); }
+    void show() {
+        TData d;
+        noticeHost->work(Notice::In::show, d);
+    }
+    // Milliseconds from `since` until the notice went down again.
+    long long downAfter(Clock::time_point since) {
+        EXPECT_TRUE(test::pumpUntil([&] { return !noticeUp(); }, 5000));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+    }
+
+    std::unique_ptr<MultiElement> noticeHost, favouritesHost;
+    Notice* notice = nullptr;
+    TClassChildPanelEx_D49958* favourites = nullptr;
+    std::unique_ptr<test::TestPanel> quoteView;
+};
+
+TEST_F(QuoteAddedNotice, StartsBehindTheQuoteViewAndSaysItsText) {
+    EXPECT_FALSE(noticeUp());
+    EXPECT_TRUE(IsWindowVisible(notice->panel().handle()));
+    EXPECT_EQ(notice->label().caption(), "Цитата добавлена");
+    EXPECT_EQ(test::rectInParent(notice->panel().handle()).left, 50);
+}
+
+TEST_F(QuoteAddedNotice, IsUpForOneIntervalThenGoesBehindAgain) {
+    const auto pressed = Clock::now();
+    show();
+    EXPECT_TRUE(noticeUp());
+    EXPECT_TRUE(notice->timer().running());
+    const long long shown = downAfter(pressed);
+    EXPECT_GE(shown, Notice::kShownMs - 50);
+    // Behind the quote view again, not merely somewhere below the top.
+    EXPECT_EQ(GetWindow(notice->panel().handle(), GW_HWNDNEXT), nullptr);
+    EXPECT_FALSE(notice->timer().running());
+}
+
+TEST_F(QuoteAddedNotice, ASecondShowHalfWayDoesNotProlongIt) {
+    const auto first = Clock::now();
+    show();
+    test::pumpFor(500);
+    ASSERT_TRUE(noticeUp());
+    show();
+    // Prolonged it would stay up until 1500 ms after the first show.
+    EXPECT_LT(downAfter(first), Notice::kShownMs + 400);
+}
+
+TEST_F(QuoteAddedNotice, ComesUpAboveTheFavouritesToo) {
+    TData d;
+    favouritesHost->work(TClassChildPanelEx_D49958::In::toggle, d);
+    ASSERT_EQ(top(), favourites->panel().handle());
+    show();
+    EXPECT_TRUE(noticeUp());
+    downAfter(Clock::now());
+    EXPECT_EQ(top(), favourites->panel().handle());
+}
+
+}  // namespace
+}  // namespace citrelle
