@@ -16,6 +16,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
+    htmlExport_ = &makeHtmlExports(wire, windows, settings);
     makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;

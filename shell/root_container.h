@@ -45,6 +45,7 @@ public:
     MultiElement& favourites() { return *favourites_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
+    MultiElement& htmlExport() { return *htmlExport_; }
 
 private:
     THIMainForm* mainForm_;
@@ -64,6 +65,7 @@ private:
     MultiElement* favourites_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;
+    MultiElement* htmlExport_;
 };
 
 }  // namespace citrelle

@@ -98,6 +98,12 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
 // source memory `source` to tell whether their source is on display.
 void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs, THIMemory& source);
 
+// export_chains.cpp: the HTML document builder and the two exports that fill
+// it: "Сохранить цитату" of the favourites menu (the favourites' text under
+// the navigation bar's number) and the favourites' save-all button (every
+// entry of the store in order). Returns the builder's host.
+MultiElement& makeHtmlExports(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
+
 // startup.cpp: the settings path and the start sequence S1 to S9.
 void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,
                  const RandomSource& random);

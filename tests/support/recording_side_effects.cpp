@@ -26,7 +26,7 @@ void RecordingSideEffects::shellOpen(const std::string& target) {
 }
 
 std::optional<std::string> RecordingSideEffects::saveDialog(const SaveDialogRequest& request) {
-    calls.push_back({"saveDialog", request.owner, request.initialName, request.filter, 0, {}});
+    calls.push_back({"saveDialog", request.owner, request.initialName, request.filter, 0, {}, request});
     return saveAnswer;
 }
 
