@@ -72,7 +72,7 @@ TClassMultiElementEx_DEBF5C::TClassMultiElementEx_DEBF5C(Win& owner, const std::
     auto& dialog = make<THISDialog>(owner);
     dialog.Title = "Сохранить цитату";
     dialog.Filter = "Цитата (*.htm)|*.htm";
-    dialog.InitialDir = ".";
+    dialog.InitialDir = std::string(".");  // assigned whole: GCC 12 misreads a one-letter copy
     auto& chosenPath = make<THIMemory>();
     auto& split = make<THIFilePart>();
     split.DropDot = true;
@@ -80,8 +80,6 @@ TClassMultiElementEx_DEBF5C::TClassMultiElementEx_DEBF5C(Win& owner, const std::
     noExtension.Second = TData::of("");
     auto& withHtm = make<THIFormatStr>(1);
     withHtm.Mask = "%1.htm";
-    auto& asChosen = make<THIFormatStr>(1);
-    asChosen.Mask = "%1";
     auto& file = make<PageFile>();
     auto& open = make<THIWinExec>();
     auto& failure = make<THIFormatStr>(1);
@@ -104,11 +102,9 @@ TClassMultiElementEx_DEBF5C::TClassMultiElementEx_DEBF5C(Win& owner, const std::
     link(dialog.chosen, wire.fanOut({chosenPath, split}));
     link(split.extension, noExtension);
     link(noExtension.yes, withHtm);
-    link(noExtension.no, asChosen);
-    for (THIFormatStr* name : {&withHtm, &asChosen}) {
-        link(name->values[0], chosenPath, THIMemory::Get::value);
-        link(name->result, file);
-    }
+    link(withHtm.values[0], chosenPath, THIMemory::Get::value);
+    link(withHtm.result, file);
+    link(noExtension.no, wire.sendValueOf({chosenPath, THIMemory::Get::value}, file));
     link(file.text, document, THIStrList::Get::text);
     link(file.written, open, THIWinExec::In::open);
     link(file.failed, failure);
