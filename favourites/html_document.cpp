@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/codepage.h"
+
 namespace citrelle {
 
 namespace {
@@ -9,21 +11,6 @@ namespace {
 constexpr std::string_view kRule = "<HR ALIGN=\"CENTER\" COLOR=\"#FFFFFF\" SIZE=\"1\" WIDTH=\"100%\">\r\n";
 
 }  // namespace
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
-}
 
 std::string htmlHeader(std::string_view headerText, std::string_view homeUrl) {
     constexpr std::string_view tag = "%1";

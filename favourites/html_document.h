@@ -12,9 +12,6 @@
 
 namespace citrelle {
 
-// "&", "<", ">" and '"' as their character entities; all else unchanged.
-std::string escapeHtml(std::string_view text);
-
 // The header text (resource "Str3") with its "%1" filled with the escaped home-page address.
 std::string htmlHeader(std::string_view headerText, std::string_view homeUrl);
 
