@@ -17,41 +17,44 @@ namespace citrelle {
 
 namespace {
 
-// A quote's block from the text it receives and the number it reads.
+// A quote's block of its text and its number.
 class QuoteBlock : public Element {
 public:
+    DataInput text;  // unjoined: the front value of the incoming item
     DataInput number;
     Output result;
 
     void work(std::uint16_t, TData& d) override {
-        const std::string text = readText(d, DataInput{});
-        d.setText(htmlQuoteBlock(text, readText(d, number)));
+        const std::string quote = readText(d, text);
+        d.setText(htmlQuoteBlock(quote, readText(d, number)));
         forward(result, d);
     }
 };
 
-// The save dialog's proposed name from the number it receives.
+// The name the save dialog proposes for a quote number.
 class ProposedName : public Element {
 public:
+    DataInput number;  // unjoined: the front value of the incoming item
     Output result;
 
     void work(std::uint16_t, TData& d) override {
-        d.setText(proposedFileName(readText(d, DataInput{})));
+        d.setText(proposedFileName(readText(d, number)));
         forward(result, d);
     }
 };
 
-// Writes the text it reads to the file it receives, whole or not at all: the
-// bytes go beside the file and replace it once they are on the disk.
-// `written` or `failed` fires with the file's name.
+// Writes the text it reads to the file, whole or not at all: the bytes go
+// beside the file and replace it once they are on the disk. `written` or
+// `failed` fires with the file's name.
 class PageFile : public Element {
 public:
+    DataInput file;  // unjoined: the front value of the incoming item
     DataInput text;
     Output written;
     Output failed;
 
     void work(std::uint16_t, TData& d) override {
-        const std::string name = readText(d, DataInput{});
+        const std::string name = readText(d, file);
         TData page;
         read(text, page);
         PendingFile file(name);
@@ -72,7 +75,7 @@ TClassMultiElementEx_DEBF5C::TClassMultiElementEx_DEBF5C(Win& owner, const std::
     auto& dialog = make<THISDialog>(owner);
     dialog.Title = "Сохранить цитату";
     dialog.Filter = "Цитата (*.htm)|*.htm";
-    dialog.InitialDir = std::string(".");  // assigned whole: GCC 12 misreads a one-letter copy
+    dialog.InitialDir = std::string(".");  // not the bare literal: GCC 12 warns wrongly on its copy
     auto& chosenPath = make<THIMemory>();
     auto& split = make<THIFilePart>();
     split.DropDot = true;

@@ -44,7 +44,7 @@ void joinFavouritesExport(Wiring& wire, const RootWindows& windows, MultiElement
     auto& entries = wire.make<THIArrayEnum>();
     link(entries.array, windows.favourites, Favourites::Get::entries);
     auto& entry = wire.make<THIStrPart>();
-    entry.Separator = ">";
+    entry.Separator = '>';
     link(entries.item, entry);
     link(entry.before, number, THIMemory::In::store);
     auto& text = wire.make<THIStream2Hex>();
