@@ -11,7 +11,7 @@ namespace citrelle {
 
 namespace {
 
-void joinInOrder(std::vector<Output>& outputs, std::initializer_list<Port> targets) {
+void joinInOrder(std::vector<Output>& outputs, std::span<const Port> targets) {
     auto out = outputs.begin();
     for (const Port& target : targets) link(*out++, target);
 }
@@ -27,6 +27,10 @@ void link(DataInput& reader, const Port& source) {
 }
 
 THIHub& Wiring::fanOut(std::initializer_list<Port> targets) {
+    return fanOut(std::span<const Port>(targets.begin(), targets.size()));
+}
+
+THIHub& Wiring::fanOut(std::span<const Port> targets) {
     auto& hub = make<THIHub>(static_cast<int>(targets.size()));
     joinInOrder(hub.outputs, targets);
     return hub;
@@ -34,7 +38,7 @@ THIHub& Wiring::fanOut(std::initializer_list<Port> targets) {
 
 THIIndexToChanel& Wiring::dispatch(std::initializer_list<Port> targets) {
     auto& dispatcher = make<THIIndexToChanel>(static_cast<int>(targets.size()));
-    joinInOrder(dispatcher.outputs, targets);
+    joinInOrder(dispatcher.outputs, std::span<const Port>(targets.begin(), targets.size()));
     return dispatcher;
 }
 

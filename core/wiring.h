@@ -62,6 +62,8 @@ public:
 
     // A hub whose outputs fire the targets in the order listed.
     THIHub& fanOut(std::initializer_list<Port> targets);
+    // The same, for a list of targets put together while wiring.
+    THIHub& fanOut(std::span<const Port> targets);
     // A dispatcher whose output k, chosen by the incoming index, fires target k.
     THIIndexToChanel& dispatch(std::initializer_list<Port> targets);
 

@@ -2,14 +2,50 @@
 
 #include "core/kinds/format_str.h"
 #include "core/kinds/memory.h"
+#include "core/win/button_ex.h"
 #include "core/win/dir.h"
 #include "core/win/ini.h"
+#include "core/win/label.h"
+#include "core/win/message.h"
+#include "core/win/panel.h"
+#include "core/win/resource_text.h"
 #include "core/wiring.h"
 
 namespace citrelle {
 
-TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8() : Container(In::count, Get::count) {
+namespace {
+
+const std::uint32_t kLabelColor = webColor(0xFFFBF0);
+
+WinSettings labelWindow(int left, int width, int align, FontInfo font) {
+    return {.Left = left, .Top = 1, .Width = width, .Height = 17, .Align = align, .Color = kLabelColor,
+            .Font = std::move(font)};
+}
+
+}  // namespace
+
+std::string aboutText(const AboutFacts& facts) {
+    return fillTags(resourceText("Str1"), {facts.siteHost, facts.filesFolder});
+}
+
+TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFacts& about)
+    : Container(In::count, Get::count) {
     Wiring wire(*this);
+    panel_ = &make<THIPanel>(parent,
+                             WinSettings{.Left = 0, .Top = 24, .Width = 627, .Height = 19, .Align = align::Top,
+                                         .Color = webColor(0xFF8040)},
+                             PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
+                                           .BorderWidth = 1});
+    about_ = &make<ThiButtonEx>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 20, .Height = 17, .Align = align::Left},
+                                ButtonExSettings{.Caption = "?", .CornerSize = {2, 2}});
+    title_ = &make<THILabel>(*panel_, labelWindow(21, 550, align::Client, FontInfo{"Times New Roman", 10, 0, 0, 204}),
+                             LabelSettings{.Caption = "Лучшие цитаты портала", .Alignment = alignment::Center});
+    credit_ = &make<THILabel>(*panel_, labelWindow(473, 55, align::Right, defaultFont()),
+                              LabelSettings{.Caption = "By Dovrane", .Alignment = alignment::Center});
+    auto& aboutBox = make<THIMessage>(*panel_);
+    aboutBox.Message = aboutText(about);
+    aboutBox.Caption = "Citrelle";
+
     auto& folder = make<THIDir>();
     auto& pathMask = make<THIFormatStr>(1);
     pathMask.Mask = "%1settings.ini";
@@ -28,6 +64,9 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8() : Container(In::count, Ge
     link(size.changed, ports(), Out::fontSizeRead);
     link(ports().dataInputs[Get::fontSize], size, THIMemory::Get::value);
     link(ports().dataInputs[Get::settingsPath], path, THIMemory::Get::value);
+
+    link(ports().outputs[In::title], *title_, THILabel::In::text);
+    link(about_->click, aboutBox, THIMessage::In::show);
 }
 
 }  // namespace citrelle

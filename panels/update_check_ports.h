@@ -1,6 +1,5 @@
 // The ports of the update check `TClassMultiElementEx_DE3708`, as the root
-// joins them. The container, when it is built, derives from UpdateCheckPorts,
-// so its ports stay declared once, here.
+// joins them; the container derives from UpdateCheckPorts, so they are declared once.
 #pragma once
 
 #include <cstdint>

@@ -11,11 +11,11 @@
 #include "favourites/favourites_store_ports.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
-#include "panels/update_check_ports.h"
+#include "panels/update_check.h"
 #include "quotes/abyss_page_loader.h"
 #include "quotes/approved_page_loader.h"
 #include "shell/root_units.h"
-#include "toolbar/main_toolbar_ports.h"
+#include "toolbar/main_toolbar.h"
 
 namespace citrelle {
 
@@ -56,8 +56,11 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& bar = wire.make<MultiElement>(hostFor<Bar>);
     bar.create<Bar>(form, settings.siteUrl, settings.homeUrl);
     auto& header = wire.make<MultiElement>(hostFor<Header>);
-    header.create<Header>();
     auto& toolbar = wire.make<MultiElement>(hostFor<MainToolbarPorts>);
+    // The toolbar's windows come before the header's: the main window docks
+    // its top strips in creation order, and the toolbar is the topmost.
+    toolbar.create<TClassChildPanelEx_DD1208>(form);
+    header.create<Header>(form, AboutFacts{linkCaption(settings.siteUrl), filesFolder()});
     // Each page loader and its buffer share a page file of their own.
     const PageLoaderSettings pages = pageLoaderSettings(settings);
     auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
@@ -69,6 +72,8 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& approvedBuffer = wire.make<THIRichEdit>(
         form, pageBufferWindow(), RichEditSettings{pages.folder + TClassMultiElementEx_E086E8::kPageFile});
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
+    updateCheck.create<TClassMultiElementEx_DE3708>(
+        form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs});
     return {form, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
             updateCheck};
 }

@@ -33,4 +33,8 @@ std::string settingsFile() {
     return programFolder() + "settings.ini";
 }
 
+std::string filesFolder() {
+    return programFolder();
+}
+
 }  // namespace citrelle

@@ -34,4 +34,8 @@ ProgramSettings loadProgramSettings(const std::string& file);
 // The settings file beside the running executable.
 std::string settingsFile();
 
+// The folder where the program keeps its files (settings, favourites), with a
+// trailing backslash: the program folder. The about text names it.
+std::string filesFolder();
+
 }  // namespace citrelle

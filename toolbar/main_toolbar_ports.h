@@ -1,6 +1,5 @@
 // The ports of the main toolbar `TClassChildPanelEx_DD1208`, as the root joins
-// them. The container, when it is built, derives from MainToolbarPorts, so its
-// ports stay declared once, here.
+// them; the container derives from MainToolbarPorts, so they are declared once.
 #pragma once
 
 #include <cstdint>

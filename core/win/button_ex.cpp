@@ -31,6 +31,7 @@ ThiButtonEx::ThiButtonEx(Win& parent, const WinSettings& window, const ButtonExS
     : Win(parent, window), settings_(settings) {
     Creation c;
     c.systemClass = windowClass();
+    c.style = WS_TABSTOP;
     c.text = settings_.Caption;
     if (c.systemClass) create(c);
 }

@@ -28,7 +28,8 @@ THIImgBtn::THIImgBtn(Win& parent, const WinSettings& window, const ImgBtnSetting
       disabled_(loadBitmap(settings.ImageDisabled)) {
     Creation c;
     c.systemClass = L"BUTTON";
-    c.style = BS_PUSHBUTTON | BS_OWNERDRAW;
+    c.style = BS_PUSHBUTTON | BS_OWNERDRAW | WS_TABSTOP;
+    c.text = settings.Caption;
     create(c);
 }
 
@@ -52,6 +53,12 @@ void THIImgBtn::draw(const DRAWITEMSTRUCT& item) {
     else if (hot_ && settings_.Flat) image = hotImage_.get();
     FillRect(item.hDC, &item.rcItem, backBrush());
     drawBitmap(item.hDC, item.rcItem, image);
+    // The keyboard user sees where the focus is; the mouse user does not.
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(item.hDC, &focus);
+    }
 }
 
 bool THIImgBtn::onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {

@@ -1,5 +1,6 @@
 // A push button that shows one bitmap per state, loaded by name from the
-// program's bitmap resources.
+// program's bitmap resources. Its caption is its window text (what a screen
+// reader says); Tab reaches it and Space presses it, like any push button.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 namespace citrelle {
 
 struct ImgBtnSettings {
+    std::string Caption;  // the window text; the images carry the visible label
     // Resource names; an empty or missing one draws no image in its state.
     std::string ImageNormal;
     std::string ImageHot;

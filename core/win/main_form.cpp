@@ -114,6 +114,9 @@ int THIMainForm::run() {
             break;
         }
         if (got == -1) break;
+        // Tab and Shift+Tab move the focus between the controls, through the
+        // panels, as in a dialog; every other key goes to the focused control.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && IsDialogMessageW(handle(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -35,6 +35,8 @@ THIPanel::THIPanel(Win& parent, const WinSettings& window, const PanelSettings& 
     : Win(parent, window), settings_(settings) {
     Creation c;
     c.style = WS_CLIPCHILDREN;
+    // Tab goes on into the panel's own controls.
+    c.exStyle = WS_EX_CONTROLPARENT;
     create(c);
 }
 

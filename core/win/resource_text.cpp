@@ -2,21 +2,28 @@
 
 #include <windows.h>
 
-#include "core/win/handles.h"
+#include <cstring>
 
 namespace citrelle {
 
-std::string resourceText(std::string_view name) {
-    constexpr WORD kTextType = 100;
+std::string resourceText(const char* name, int type) {
     HMODULE module = GetModuleHandleW(nullptr);
-    // Resources stay loaded while the executable runs: nothing to free.
-    HRSRC found = FindResourceW(module, wide(name).c_str(), MAKEINTRESOURCEW(kTextType));
+    HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(type));
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
     if (!bytes) return {};
-    std::string_view text(static_cast<const char*>(bytes), SizeofResource(module, found));
-    return std::string(text.substr(0, text.find('\0')));
+    const DWORD size = SizeofResource(module, found);
+    const char* end = static_cast<const char*>(std::memchr(bytes, '\0', size));
+    const std::string raw(bytes, end ? end : bytes + size);
+    // The file may have been checked out with either line ending.
+    std::string text;
+    text.reserve(raw.size() + raw.size() / 16);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) text += '\r';
+        text += raw[i];
+    }
+    return text;
 }
 
 }  // namespace citrelle

@@ -1,13 +1,15 @@
-// Texts kept among the program's resources.
+// Texts kept in the program's resources as files of a type of their own.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace citrelle {
 
-// The text resource `name` of type 100 in the running executable, up to its
-// terminating NUL if it has one; empty when there is no such resource.
-std::string resourceText(std::string_view name);
+// The program's text resources have this type.
+inline constexpr int kTextResourceType = 100;
+
+// The resource `name` of type `type` as Windows-1251 text, up to its first NUL,
+// with every bare line feed made a CR LF; empty when there is no such resource.
+std::string resourceText(const char* name, int type = kTextResourceType);
 
 }  // namespace citrelle

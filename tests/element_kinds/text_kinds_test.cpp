@@ -1,6 +1,9 @@
 // Format string, string part and the stream-to-text convertor.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/kinds/convertor.h"
 #include "core/kinds/format_str.h"
 #include "core/kinds/str_part.h"
@@ -69,6 +72,43 @@ TEST_F(FormatStrTest, JoinedInputsWinAndUnjoinedOnesTakeTheItemInOrder) {
     format.work(0, d);
     EXPECT_EQ(result.last().text, "a>joined>b");
     EXPECT_EQ(second.reads.size(), 1u);
+}
+
+// The one-pass fill keeps the tag rules of the mask but never fills a tag
+// that a value brought in.
+TEST(FillTagsTest, FillsOnlyTheMasksOwnTags) {
+    struct Case {
+        const char* mask;
+        std::vector<std::string> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%1 Кб всего", {"5"}, "5 Кб всего"},
+        {"[%1]", {"%2", "b"}, "[%2]"},
+        {"%1|%5", {"a%5b", "", "", "", "new"}, "a%5b|new"},
+        {"%2%1", {"%1", "%2"}, "%2%1"},
+        {"%%1 and %%%1", {"x"}, "%1 and %%1"},
+        {"%1%12 %0 %7", {"a", "b"}, "a%12 %0 %7"},
+        {"100% %", {"x"}, "100% %"},
+        {"end %", {}, "end %"},
+        {"", {"x"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(fillTags(c.mask, c.values), c.expected);
+    }
+}
+
+TEST_F(FormatStrTest, OnePassTakesTheValuesInOrderAndKeepsATagInAValue) {
+    THIFormatStr format(2);
+    format.Mask = "%1/%2";
+    format.OnePass = true;
+    Recorder result;
+    link(format.result, result);
+    TData d = items({TData::of("%2"), TData::of(7)});
+    format.work(0, d);
+    ASSERT_EQ(result.seen.size(), 1u);
+    EXPECT_EQ(result.last().text, "%2/7");
 }
 
 using StrPartTest = EngineTest;

@@ -464,6 +464,23 @@ TEST_F(QuoteSiteTest, VersionFileFieldsComeFromFlagsInWindows1251) {
     EXPECT_EQ(res->body, "321>2.1>http://u.example/c.zip>Всё новое>и ещё\r\n");
 }
 
+TEST_F(QuoteSiteTest, VersionFileCanBeReplacedWholeAndPutBack) {
+    SiteProcess site(flags());
+    auto client = site.client();
+    const std::string fields = client.Get("/ver.txt")->body;
+    // Any bytes, percent-encoded: line breaks, ">" and Windows-1251 letters.
+    const std::string body = "1>2.0 >ftp://x>Что%5\r\n";
+    auto set = client.Get("/_control/version?body=1%3E2.0%20%3Eftp%3A%2F%2Fx%3E%D7%F2%EE%255%0D%0A");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200);
+    EXPECT_EQ(client.Get("/ver.txt")->body, body);
+    auto empty = client.Get("/_control/version?body=");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(client.Get("/ver.txt")->body, "");
+    ASSERT_TRUE(client.Get("/_control/version"));
+    EXPECT_EQ(client.Get("/ver.txt")->body, fields);
+}
+
 // ---- Faults ------------------------------------------------------------------------------
 
 bool holdsAnyMarker(const std::string& body, const std::string& base) {

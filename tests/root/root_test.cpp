@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/element.h"
 #include "core/kinds/memory.h"
@@ -100,11 +101,13 @@ protected:
         root->lastRandomNumber().get(THIMemory::Get::value, d);
         return toText(d);
     }
-    int randomRequests() {
-        int n = 0;
-        for (const auto& r : site.requestLog()) n += r.path == "/forweb/index.php";
-        return n;
+    // The random-quote requests alone (the update check asks for its file too).
+    std::vector<test::LoggedRequest> randomLog() {
+        std::vector<test::LoggedRequest> log = site.requestLog();
+        std::erase_if(log, [](const test::LoggedRequest& r) { return r.path != "/forweb/index.php"; });
+        return log;
     }
+    int randomRequests() { return static_cast<int>(randomLog().size()); }
     void fireOutput(Output& out) {
         TData d;
         fire(out, d);
@@ -142,7 +145,7 @@ TEST_F(Root, ClickingNextShowsAnotherRandomQuoteAndItsNumber) {
     base = site.start();
     startRoot();
     ASSERT_TRUE(pumpUntil([&] { return shown() != kLoading && !busy(); }, 15000));
-    auto log = site.requestLog();
+    auto log = randomLog();
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].quotes.size(), 1u);
     EXPECT_EQ(number(), std::to_string(log[0].quotes[0]));
@@ -157,7 +160,8 @@ TEST_F(Root, ClickingNextShowsAnotherRandomQuoteAndItsNumber) {
 
     test::postClick(nextButton);
     ASSERT_TRUE(pumpUntil([&] { return randomRequests() == 2 && !busy() && shown() != kLoading; }, 15000));
-    log = site.requestLog();
+    log = randomLog();
+    ASSERT_EQ(log.size(), 2u);
     ASSERT_EQ(log[1].quotes.size(), 1u);
     EXPECT_EQ(number(), std::to_string(log[1].quotes[0]));
     EXPECT_EQ(lastRandomNumber(), number());

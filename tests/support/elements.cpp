@@ -46,4 +46,10 @@ std::vector<std::string> texts(const TData& d) {
     return out;
 }
 
+TData readOutput(Element& element, std::uint16_t port) {
+    TData d;
+    element.get(port, d);
+    return d;
+}
+
 }  // namespace citrelle::test

@@ -52,6 +52,9 @@ private:
     std::vector<std::string>* log_;
 };
 
+// What data output `port` of `element` answers.
+TData readOutput(Element& element, std::uint16_t port);
+
 // A multi-value item made of `values`, front first.
 TData items(std::initializer_list<TData> values);
 // The values of a multi-value item as texts, front first.

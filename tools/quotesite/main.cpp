@@ -34,6 +34,7 @@ constexpr const char* kUsage = R"(usage: citrelle-quotesite [flags]
                        empty, huge, endless, size (needs =N bytes: the answer
                        padded to that size)
 Control paths: /_control/fault?mode=M&path=P[&n=N], /_control/clear,
+/_control/version[?body=TEXT] ("/ver.txt" answers TEXT; without body, its fields),
 /_control/log (one line per request: path, bytes sent, quote numbers), /_control/quit.
 )";
 

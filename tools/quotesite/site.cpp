@@ -151,6 +151,15 @@ void Site::route() {
         faults_.clear();
         res.set_content("ok\n", kText);
     });
+    // body=TEXT (percent-encoded bytes): "/ver.txt" answers exactly TEXT; no body: its fields again.
+    server_.Get("/_control/version", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        if (req.has_param("body"))
+            versionBody_ = req.get_param_value("body");
+        else
+            versionBody_.reset();
+        res.set_content("ok\n", kText);
+    });
     server_.Get("/_control/log", [this](const httplib::Request&, httplib::Response& res) {
         std::string text;
         {
@@ -270,6 +279,10 @@ Site::Answer Site::singleQuote(const httplib::Request& req) {
 }
 
 Site::Answer Site::versionFile(const httplib::Request& req) {
+    {
+        std::lock_guard lock(mutex_);
+        if (versionBody_) return {*versionBody_, kText, {}};
+    }
     const std::string url = options_.updateUrl.empty() ? baseOf(req) + "/" : options_.updateUrl;
     return {options_.updateSize + ">" + options_.version + ">" + url + ">" + options_.whatsNew, kText, {}};
 }

@@ -113,6 +113,8 @@ private:
     int abyssPage_ = 0;
     int approvedPage_ = 0;
     std::map<std::string, Fault> faults_;
+    // Set by /_control/version: the whole body of "/ver.txt" in place of its fields.
+    std::optional<std::string> versionBody_;
     std::vector<std::string> log_;
     std::ofstream logFile_;
 };

@@ -210,6 +210,10 @@ void QuoteSite::clearFaults() {
     control("/_control/clear");
 }
 
+void QuoteSite::setVersionFile(const std::string& body) {
+    control("/_control/version?body=" + percentEncoded(body));
+}
+
 std::vector<LoggedRequest> QuoteSite::requestLog() {
     const std::string text = control("/_control/log");
     std::vector<LoggedRequest> out;

@@ -39,6 +39,8 @@ public:
     // (amount: bytes of the answer); path as requested, e.g. "/abyss/".
     void setFault(const std::string& mode, const std::string& path, int amount = 0);
     void clearFaults();
+    // "/ver.txt" answers exactly `body` (Windows-1251 bytes) until the next call.
+    void setVersionFile(const std::string& body);
     std::vector<LoggedRequest> requestLog();
 
     // "/a/b" as Wine's drive Z: sees it: "Z:\a\b".

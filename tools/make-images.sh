@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Remakes the button and tab images in resources/images/ (85 x 20, 24-bit BMP) from
+# Liberation Sans, a free font with Cyrillic. The images are committed; run this only
+# to change them. Needs ImageMagick and fonts-liberation (tools/install-deps.sh).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/resources/images"
+font=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+strip='#FFFBF0'  # the colour of the panels the buttons sit on
+mkdir -p "$out"
+
+# image NUMBER LABEL FILL OUTLINE TEXT SHIFT SHAPE
+# SHAPE "tab" draws the slanted outline of a toolbar tab, "button" a flat rectangle.
+image() {
+  local number=$1 label=$2 fill=$3 outline=$4 text=$5 shift=$6 shape=$7 outline_draw size=11
+  if [[ $shape == tab ]]; then
+    outline_draw='polygon 0,19 9,0 75,0 84,19'
+  else
+    outline_draw='rectangle 0,0 84,19'
+    size=10  # "Сохранить всё" needs the room
+  fi
+  convert -size 85x20 "xc:$strip" \
+    -fill "$fill" -stroke "$outline" -draw "$outline_draw" \
+    -stroke none -fill "$text" -font "$font" -pointsize "$size" \
+    -gravity center -annotate "+$shift+$((shift + 1))" "$label" \
+    -alpha off -type truecolor "BMP3:$out/bitmap$number.bmp"
+}
+
+# The favourites command strip: normal, hot, pressed.
+button() {
+  local first=$1 label=$2
+  image "$first" "$label" '#EFE7D2' '#B9A27A' '#2E2410' 0 button
+  image "$((first + 1))" "$label" '#FFF3D6' '#E08A1E' '#2E2410' 0 button
+  image "$((first + 2))" "$label" '#DCCDA8' '#8C6E3A' '#2E2410' 1 button
+}
+button 0 'Сохранить всё'
+button 3 'Удалить'
+button 6 'Сортировать'
+button 9 'Очистить'
+
+# The toolbar tabs and the font button: normal, hot, pressed, disabled.
+tab() {
+  local first=$1 label=$2
+  image "$first" "$label" '#EFE3C0' '#9C7A3C' '#3A2A10' 0 tab
+  image "$((first + 1))" "$label" '#FFF0CC' '#E08A1E' '#3A2A10' 0 tab
+  image "$((first + 2))" "$label" '#E2D0A0' '#8C6E3A' '#3A2A10' 1 tab
+  image "$((first + 3))" "$label" '#E8E8E8' '#A0A0A0' '#A0A0A0' 0 tab
+}
+tab 21 'Аппрувир'
+tab 25 'Бездна'
+tab 29 'Лучшие'
+tab 33 'Избранное'
+tab 37 'Шрифт'
