@@ -16,6 +16,8 @@ std::string utf16ToCp1251(std::u16string_view text);
 // turned into their Windows-1251 characters. A reference to a character 1251
 // does not have (or to NUL), or one not closed by ";", stays as written.
 std::string decodeCharacterReferences(std::string_view text);
+// The other way: "&", "<", ">" and '"' as their named entities, all else unchanged.
+std::string escapeHtml(std::string_view text);
 
 // Convenience for tests and tools that hold UTF-8 (source literals).
 std::string utf8ToCp1251(std::string_view utf8);

@@ -26,7 +26,9 @@ int firstButtonAnswer(unsigned flags);
 
 struct SaveDialogRequest {
     std::uintptr_t owner = 0;   // window handle, 0 for none
+    std::string title;          // empty: the system's
     std::string filter;         // "Name|*.ext|..." pairs
+    std::string initialDir;     // empty: the system's choice
     std::string initialName;
     std::string defaultExt;
 };

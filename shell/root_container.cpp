@@ -19,6 +19,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     joinFavourites(wire, windows);
+    htmlExport_ = &makeHtmlExports(wire, windows, settings);
     makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;

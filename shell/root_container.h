@@ -46,6 +46,7 @@ public:
     MultiElement& notice() { return *notice_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
+    MultiElement& htmlExport() { return *htmlExport_; }
 
 private:
     THIMainForm* mainForm_;
@@ -66,6 +67,7 @@ private:
     MultiElement* notice_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;
+    MultiElement* htmlExport_;
 };
 
 }  // namespace citrelle

@@ -131,6 +131,11 @@ void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHu
 // the quote view's text in hex) to the favourites, whose stored entry shows
 // the quote-added notice; the other source tabs hide the favourites.
 void joinFavourites(Wiring& wire, const RootWindows& windows);
+// export_chains.cpp: the HTML document builder and the two exports that fill
+// it: "Сохранить цитату" of the favourites menu (the favourites' text under
+// the navigation bar's number) and the favourites' save-all button (every
+// entry of the store in order). Returns the builder's host.
+MultiElement& makeHtmlExports(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
 
 // startup.cpp: the settings path and the start sequence S1 to S9.
 void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,

@@ -10,6 +10,7 @@ packages=(
   wine64 xvfb x11-apps imagemagick fonts-wine fonts-liberation
   time  # GNU time: the launch benchmark's peak memory
   libcpp-httplib-dev
+  chromium  # renders an exported page in a test
 )
 
 missing=()

@@ -56,6 +56,8 @@ std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& r
     filter.append(2, L'\0');
     std::wstring ext = wide(request.defaultExt);
     std::wstring file = wide(request.initialName);
+    const std::wstring title = wide(request.title);
+    const std::wstring initialDir = wide(request.initialDir);
     file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
 
     OPENFILENAMEW ofn{};
@@ -66,6 +68,8 @@ std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& r
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     auto getSaveFileName = commonDialog<decltype(&GetSaveFileNameW)>("GetSaveFileNameW");
     if (!getSaveFileName || !getSaveFileName(&ofn)) return std::nullopt;

@@ -26,7 +26,9 @@ void RecordingSideEffects::shellOpen(const std::string& target) {
 }
 
 std::optional<std::string> RecordingSideEffects::saveDialog(const SaveDialogRequest& request) {
-    calls.push_back({"saveDialog", request.owner, request.initialName, request.filter, 0, {}});
+    SideEffectCall call{"saveDialog", request.owner, request.initialName, request.filter, 0, {}};
+    call.dialog = request;
+    calls.push_back(std::move(call));
     return saveAnswer;
 }
 

@@ -19,6 +19,7 @@ struct SideEffectCall {
     std::string caption;  // box caption, save filter
     unsigned flags = 0;   // box flags
     FontInfo font;        // the font dialog's initial font
+    SaveDialogRequest dialog;  // the save dialog's request
 };
 
 class RecordingSideEffects final : public SideEffects {

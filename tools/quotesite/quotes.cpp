@@ -93,16 +93,9 @@ std::vector<Quote> loadQuotes(const std::string& path) {
 
 std::string toHtml(std::string_view text, std::string_view lineBreak) {
     std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += lineBreak; break;
-        default: out += c;
-        }
+    for (char c : escapeHtml(text)) {
+        if (c == '\n') out += lineBreak;
+        else out += c;
     }
     return out;
 }
