@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <typeinfo>
 
 #if defined(__GNUC__)
@@ -154,6 +155,11 @@ void fireInt(const Output& out, std::int32_t value) {
 
 void fireText(const Output& out, std::string value) {
     if (!out.joined()) return;
+    fireText(out, SharedText(std::move(value)));
+}
+
+void fireText(const Output& out, SharedText value) {
+    if (!out.joined()) return;
     TData d = TData::of(std::move(value));
     fire(out, d);
 }
@@ -181,20 +187,36 @@ bool readJoined(const DataInput& in, TData& value) {
 }
 
 // The value's text, taken over from a text value that is not needed any more:
-// a whole page read through a data input is then not copied once more.
-std::string takeText(TData& d) {
-    return d.type == DataType::String ? std::move(d.text) : toText(d);
+// a whole page read through a data input is then not copied once more (as a
+// SharedText it still shares the bytes of the memory it came from).
+template <class Text>
+Text takeText(TData& d) {
+    if (d.type != DataType::String) return Text(toText(d));
+    if constexpr (std::is_same_v<Text, std::string>) {
+        return d.text.take();
+    } else {
+        return std::move(d.text);
+    }
+}
+
+template <class Text>
+Text readTextAs(TData& d, const DataInput& in, const std::string& property) {
+    TData v;
+    if (readJoined(in, v)) return takeText<Text>(v);
+    if (!property.empty() || d.isNull()) return Text(property);
+    Text s = takeText<Text>(d);
+    d.consumeFront();
+    return s;
 }
 
 }  // namespace
 
 std::string readText(TData& d, const DataInput& in, const std::string& property) {
-    TData v;
-    if (readJoined(in, v)) return takeText(v);
-    if (!property.empty() || d.isNull()) return property;
-    std::string s = takeText(d);
-    d.consumeFront();
-    return s;
+    return readTextAs<std::string>(d, in, property);
+}
+
+SharedText readSharedText(TData& d, const DataInput& in, const std::string& property) {
+    return readTextAs<SharedText>(d, in, property);
 }
 
 std::int32_t readInteger(TData& d, const DataInput& in, std::int32_t property) {

@@ -7,7 +7,7 @@ void THIMemory::work(std::uint16_t port, TData& d) {
         // The front of the incoming item is the new value, and the item goes
         // on as that value alone: one copy, and the rest of the item dropped.
         current_.setFront(d);
-        d.next.reset();
+        if (d.next) d.next.reset();
         stored_ = true;
     } else if (!change(port, d)) {
         return;
