@@ -405,14 +405,19 @@ bool pagePath() {
 
 }  // namespace
 
-int main() {
+// With an argument, only that part runs ("links" or "page"), for a profiler.
+int main(int argc, char** argv) {
 #ifndef __OPTIMIZE__
     std::puts("note: this build is not optimised; the figures mean little (build with -DCMAKE_BUILD_TYPE=Release)");
 #endif
+    const std::string only = argc > 1 ? argv[1] : "";
     engine().start();
-    bool ok = compare("hmhf", "hubs into memories and format elements");
-    // Without formatting the items stay integers and the engine's own cost shows most.
-    ok = compare("hm", "hubs and memories only") && ok;
-    ok = pagePath() && ok;
+    bool ok = true;
+    if (only.empty() || only == "links") {
+        ok = compare("hmhf", "hubs into memories and format elements");
+        // Without formatting the items stay integers and the engine's own cost shows most.
+        ok = compare("hm", "hubs and memories only") && ok;
+    }
+    if (only.empty() || only == "page") ok = pagePath() && ok;
     return ok ? 0 : 1;
 }
