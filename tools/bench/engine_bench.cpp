@@ -400,6 +400,13 @@ bool pagePath() {
     std::printf("  5 MB (%zu quotes):   %8.2f ms, memmem pass %6.2f ms, ratio %6.2f (goal: at most 10)\n", count5,
                 five.pathMs, five.memmemMs, five.pathMs / five.memmemMs);
     std::printf("  5 MB / 1 MB:         %8.2f (goal: at most 5.5, linear growth)\n", five.pathMs / one.pathMs);
+    // The pages are not exactly 5 MB and 1 MB, and a 5 MB page no longer fits
+    // the caches a 1 MB page fits, so the time per byte tells the growth
+    // better, next to that of the memmem pass over the same pages.
+    const double bytes = double(page5.size()) / double(page1.size());
+    std::printf("  page bytes 5 MB / 1 MB: %5.2f; time per byte, 5 MB against 1 MB: path %4.2f, memmem pass %4.2f "
+                "(1 is linear)\n",
+                bytes, five.pathMs / one.pathMs / bytes, five.memmemMs / one.memmemMs / bytes);
     return true;
 }
 
