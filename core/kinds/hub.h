@@ -30,7 +30,7 @@ public:
     const Output* end() const { return data() + count_; }
 
 private:
-    // Most hubs of the program fan out to at most this many targets.
+    // Up to this many outputs live in the element; more get a block of their own.
     static constexpr std::size_t kInline = 6;
     std::size_t count_;
     std::array<Output, kInline> inline_{};
