@@ -41,6 +41,13 @@ TData TData::of(std::string value) {
     return d;
 }
 
+TData TData::of(SharedText value) {
+    TData d;
+    d.type = DataType::String;
+    d.text = std::move(value);
+    return d;
+}
+
 TData TData::ofReal(double value) {
     TData d;
     d.type = DataType::Real;
@@ -86,6 +93,11 @@ void TData::setInteger(std::int32_t value) {
 }
 
 void TData::setText(std::string value) {
+    type = DataType::String;
+    text = std::move(value);
+}
+
+void TData::setText(SharedText value) {
     type = DataType::String;
     text = std::move(value);
 }

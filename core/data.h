@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_text.h"
+
 namespace citrelle {
 
 // Type tags, numbered as in the element pack's type table.
@@ -71,11 +73,12 @@ struct FontInfo {
 };
 
 // One value, plus an optional chain of further values (a multi-value item).
-// Text is single-byte Windows-1251.
+// Text is single-byte Windows-1251; copies of an item share a long text
+// until one of them writes to it.
 struct TData {
     DataType type = DataType::Null;
     std::int32_t integer = 0;
-    std::string text;
+    SharedText text;
     double real = 0.0;
     ByteStream* stream = nullptr;            // Stream: not owned
     const ArraySource* array = nullptr;      // Array: not owned
@@ -97,17 +100,16 @@ struct TData {
     TData(TData&& other) noexcept
         : type(other.type),
           integer(other.integer),
+          text(std::move(other.text)),
           real(other.real),
           stream(other.stream),
           array(other.array),
           font(std::move(other.font)),
-          next(std::move(other.next)) {
-        if (!other.text.empty()) text.swap(other.text);
-    }
+          next(std::move(other.next)) {}
     TData& operator=(TData&& other) noexcept {
         type = other.type;
         integer = other.integer;
-        if (!other.text.empty() || !text.empty()) text = std::move(other.text);
+        if (!other.text.none() || !text.none()) text = std::move(other.text);
         real = other.real;
         stream = other.stream;
         array = other.array;
@@ -123,6 +125,7 @@ struct TData {
     static TData breakItem();
     static TData of(std::int32_t value);
     static TData of(std::string value);
+    static TData of(SharedText value);
     static TData of(const char* value) { return of(std::string(value)); }
     static TData ofReal(double value);
     static TData ofStream(ByteStream* stream);
@@ -142,11 +145,12 @@ struct TData {
         real = value.real;
         stream = value.stream;
         array = value.array;
-        // Text and font are rare on the firing path and cost a call.
-        if (!value.text.empty() || !text.empty() || value.font || font) setTextAndFont(value);
+        // Text and font are rare on the firing path and cost a call; one branch tells.
+        if (!(value.text.none() & text.none() & !value.font & !font)) setTextAndFont(value);
     }
     void setInteger(std::int32_t value);
     void setText(std::string value);
+    void setText(SharedText value);
     void setReal(double value);
     // Appends a value at the end of the chain (builds a multi-value item).
     void append(TData value);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
 
 #if defined(__GNUC__)
@@ -118,8 +120,11 @@ private:
 }  // namespace
 
 // Fires `out`, then every output the reached work inputs forward to, one after
-// another. Each hop counts one level of depth, as a nested call would.
-void fire(const Output& out, TData& d) {
+// another. Each hop counts one level of depth, as a nested call would. Every
+// chain of the program runs through this loop: it starts a cache line, so its
+// speed does not change with where the linker happens to put it (that alone
+// moved a hop by a tenth).
+[[gnu::aligned(64)]] void fire(const Output& out, TData& d) {
     Engine& e = engine();
     if (!out.target.element || !e.on()) return;
     LoopScope scope(e);
@@ -154,6 +159,11 @@ void fireInt(const Output& out, std::int32_t value) {
 
 void fireText(const Output& out, std::string value) {
     if (!out.joined()) return;
+    fireText(out, SharedText(std::move(value)));
+}
+
+void fireText(const Output& out, SharedText value) {
+    if (!out.joined()) return;
     TData d = TData::of(std::move(value));
     fire(out, d);
 }
@@ -173,33 +183,50 @@ void read(const DataInput& in, TData& out) {
 
 namespace {
 
-// Step 1 of the reading rule: the joined data input's answer, unless it is Break.
-bool readJoined(const DataInput& in, TData& value) {
-    if (!in.joined()) return false;
-    read(in, value);
-    return !value.isBreak();
+// Step 1 of the reading rule: the joined data input's answer, unless it is
+// Break. Most parameters are not joined: they then cost no item.
+std::optional<TData> readJoined(const DataInput& in) {
+    if (!in.joined()) return std::nullopt;
+    std::optional<TData> value(std::in_place);
+    read(in, *value);
+    if (value->isBreak()) return std::nullopt;
+    return value;
 }
 
 // The value's text, taken over from a text value that is not needed any more:
-// a whole page read through a data input is then not copied once more.
-std::string takeText(TData& d) {
-    return d.type == DataType::String ? std::move(d.text) : toText(d);
+// a whole page read through a data input is then not copied once more (as a
+// SharedText it still shares the bytes of the memory it came from).
+template <class Text>
+Text takeText(TData& d) {
+    if (d.type != DataType::String) return Text(toText(d));
+    if constexpr (std::is_same_v<Text, std::string>) {
+        return d.text.take();
+    } else {
+        return std::move(d.text);
+    }
+}
+
+template <class Text>
+Text readTextAs(TData& d, const DataInput& in, const std::string& property) {
+    if (auto v = readJoined(in)) return takeText<Text>(*v);
+    if (!property.empty() || d.isNull()) return Text(property);
+    Text s = takeText<Text>(d);
+    d.consumeFront();
+    return s;
 }
 
 }  // namespace
 
 std::string readText(TData& d, const DataInput& in, const std::string& property) {
-    TData v;
-    if (readJoined(in, v)) return takeText(v);
-    if (!property.empty() || d.isNull()) return property;
-    std::string s = takeText(d);
-    d.consumeFront();
-    return s;
+    return readTextAs<std::string>(d, in, property);
+}
+
+SharedText readSharedText(TData& d, const DataInput& in, const std::string& property) {
+    return readTextAs<SharedText>(d, in, property);
 }
 
 std::int32_t readInteger(TData& d, const DataInput& in, std::int32_t property) {
-    TData v;
-    if (readJoined(in, v)) return toInteger(v);
+    if (auto v = readJoined(in)) return toInteger(*v);
     if (property != 0 || d.isNull()) return property;
     std::int32_t i = toInteger(d);
     d.consumeFront();
@@ -207,8 +234,7 @@ std::int32_t readInteger(TData& d, const DataInput& in, std::int32_t property) {
 }
 
 double readReal(TData& d, const DataInput& in, double property) {
-    TData v;
-    if (readJoined(in, v)) return toReal(v);
+    if (auto v = readJoined(in)) return toReal(*v);
     if (property != 0.0 || d.isNull()) return property;
     double r = toReal(d);
     d.consumeFront();
@@ -232,12 +258,9 @@ TData takeFront(TData& d) {
 // A joined input's answer, else the property when there is one and it is set,
 // else the front of the incoming item.
 TData readAnyOr(TData& d, const DataInput& in, const TData* property) {
-    if (in.joined()) {
-        TData v;
-        if (readJoined(in, v)) {
-            v.next.reset();
-            return v;
-        }
+    if (auto v = readJoined(in)) {
+        v->next.reset();
+        return std::move(*v);
     }
     if (property && !property->isNull()) return property->front();
     return takeFront(d);
@@ -254,8 +277,7 @@ TData readAny(TData& d, const DataInput& in, const TData& property) {
 }
 
 ByteStream* readStream(TData& d, const DataInput& in) {
-    TData v;
-    if (readJoined(in, v)) return v.type == DataType::Stream ? v.stream : nullptr;
+    if (auto v = readJoined(in)) return v->type == DataType::Stream ? v->stream : nullptr;
     if (d.type != DataType::Stream) return nullptr;
     ByteStream* s = d.stream;
     d.consumeFront();

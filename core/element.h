@@ -164,6 +164,7 @@ inline void forward(const Output& out, TData& d) {
 void fireNull(const Output& out);
 void fireInt(const Output& out, std::int32_t value);
 void fireText(const Output& out, std::string value);
+void fireText(const Output& out, SharedText value);
 
 // Asks the joined data output for its value. Unjoined: Break. Engine off: the
 // item is left as it was (a fresh item stays NULL).
@@ -172,6 +173,9 @@ void read(const DataInput& in, TData& out);
 // The reading rule for one parameter of an element: a joined data input wins,
 // then a set property, then the front value of the incoming item (consumed).
 std::string readText(TData& d, const DataInput& in, const std::string& property = {});
+// The same text still sharing the bytes it was read from: for a reader that
+// only looks at it, or writes to a part of it rarely.
+SharedText readSharedText(TData& d, const DataInput& in, const std::string& property = {});
 std::int32_t readInteger(TData& d, const DataInput& in, std::int32_t property = 0);
 double readReal(TData& d, const DataInput& in, double property = 0.0);
 TData readAny(TData& d, const DataInput& in, const TData& property);

@@ -1,33 +1,76 @@
 // Finds one fixed text over and over in a long text, such as a downloaded page.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace citrelle {
 
-// Skips ahead by the pattern's last byte, so a page of megabytes is not
-// stopped at by every occurrence of the pattern's first byte (a tab or "<"
-// is on every line of the site's markup). An empty pattern matches nothing.
+// Looks for the pattern's rarest byte with memchr (which scans many bytes at
+// a time) and compares the whole pattern only where that byte is. The site's
+// markup has a tab or "<" on every line, so the first byte would stop the
+// scan at every line; a letter such as "q" or "v" of a tag name, or a "[",
+// hardly ever occurs in the quotes' Russian text. An empty pattern matches nothing.
 class TextFinder {
 public:
-    explicit TextFinder(std::string_view pattern) : pattern_(pattern), searcher_(pattern_.begin(), pattern_.end()) {}
+    explicit TextFinder(std::string_view pattern) : pattern_(pattern), rare_(rarestByte(pattern)) {}
     TextFinder(const TextFinder&) = delete;
     TextFinder& operator=(const TextFinder&) = delete;
 
     // The first occurrence starting at or after `from`; npos when there is none.
     std::size_t find(std::string_view text, std::size_t from = 0) const {
-        if (pattern_.empty() || from > text.size()) return std::string_view::npos;
-        const auto found = std::search(text.begin() + from, text.end(), searcher_);
-        return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+        const std::size_t m = pattern_.size();
+        if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
+        const char* const begin = text.data();
+        const char rare = pattern_[rare_];
+        // The rare byte of a match that starts at the last possible place.
+        const char* const last = begin + (text.size() - m) + rare_;
+        for (const char* p = begin + from + rare_; p <= last; ++p) {
+            p = static_cast<const char*>(std::memchr(p, rare, static_cast<std::size_t>(last - p) + 1));
+            if (!p) break;
+            const char* const start = p - rare_;
+            // Most candidates differ at an end, without a call.
+            if (start[m - 1] == pattern_[m - 1] && start[0] == pattern_[0] &&
+                std::memcmp(start, pattern_.data(), m) == 0)
+                return static_cast<std::size_t>(start - begin);
+        }
+        return std::string_view::npos;
+    }
+
+    // How common a byte is in the site's pages, higher for more common:
+    // white space, then the Cyrillic letters of the quotes (Windows-1251),
+    // the markup's punctuation, the Latin lower-case letters in the order of
+    // their frequency in English markup and words, digits, other punctuation,
+    // upper-case Latin letters, and last everything else.
+    static int commonness(unsigned char c) {
+        constexpr std::string_view kLatinByFrequency = "etaoinsrhldcumfpgwybvkxjqz";
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return 1000;
+        if (c >= 0xC0) return 900;
+        if (std::string_view("<>/\"=").find(static_cast<char>(c)) != std::string_view::npos) return 800;
+        if (const std::size_t i = kLatinByFrequency.find(static_cast<char>(c)); i != std::string_view::npos)
+            return 700 - static_cast<int>(i);
+        if (c >= '0' && c <= '9') return 500;
+        if (c >= 'A' && c <= 'Z') return 300;
+        if (c >= 0x21 && c <= 0x7E) return 400;
+        return 100;
     }
 
 private:
-    std::string pattern_;  // the searcher points into it
-    std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher_;
+    // The position of the least common byte (the last of equally common ones).
+    static std::size_t rarestByte(std::string_view pattern) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < pattern.size(); ++i) {
+            if (commonness(static_cast<unsigned char>(pattern[i])) <=
+                commonness(static_cast<unsigned char>(pattern[best])))
+                best = i;
+        }
+        return best;
+    }
+
+    std::string pattern_;
+    std::size_t rare_;
 };
 
 }  // namespace citrelle

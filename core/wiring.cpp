@@ -1,6 +1,6 @@
 #include "core/wiring.h"
 
-#include <vector>
+#include <span>
 
 #include "core/kinds/do_data.h"
 #include "core/kinds/format_str.h"
@@ -11,7 +11,7 @@ namespace citrelle {
 
 namespace {
 
-void joinInOrder(std::vector<Output>& outputs, std::span<const Port> targets) {
+void joinInOrder(std::span<Output> outputs, std::span<const Port> targets) {
     auto out = outputs.begin();
     for (const Port& target : targets) link(*out++, target);
 }

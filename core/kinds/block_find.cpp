@@ -6,7 +6,8 @@ namespace citrelle {
 
 void THIBlockFind::work(std::uint16_t port, TData& d) {
     if (port != 0) return;
-    std::string t = readText(d, text);
+    // The text is only looked at until a block is cut out of it.
+    SharedText t = readSharedText(d, text);
     const std::size_t startLength = StartMarker.size();
     const std::size_t endLength = EndMarker.size();
     const TextFinder start(StartMarker);
@@ -19,11 +20,11 @@ void THIBlockFind::work(std::uint16_t port, TData& d) {
 
         const std::size_t blockBegin = IncludeMarkers ? s : inner;
         const std::size_t blockEnd = IncludeMarkers ? e + endLength : e;
-        fireText(found, t.substr(blockBegin, blockEnd - blockBegin));
+        if (found.joined()) fireText(found, t.substr(blockBegin, blockEnd - blockBegin));
 
         std::size_t next = e + endLength;
         if (Cut) {
-            t.replace(blockBegin, blockEnd - blockBegin, Replacement);
+            t.edit([&](std::string& text) { text.replace(blockBegin, blockEnd - blockBegin, Replacement); });
             next = blockBegin + Replacement.size();
         }
         s = start.find(t, next);

@@ -63,7 +63,8 @@ void THIFormatStr::work(std::uint16_t, TData& d) {
         r = Mask;
         for (std::size_t i = 0; i < values.size(); ++i) substituteTag(r, static_cast<int>(i + 1), readText(d, values[i]));
     }
-    d = TData::of(std::move(r));
+    d.clear();
+    d.setText(std::move(r));
     forward(result, d);
 }
 

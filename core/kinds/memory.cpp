@@ -5,9 +5,10 @@ namespace citrelle {
 void THIMemory::work(std::uint16_t port, TData& d) {
     if (port == In::store && !source.joined()) {
         // The front of the incoming item is the new value, and the item goes
-        // on as that value alone: one copy, and the rest of the item dropped.
+        // on as that value alone: one copy (a long text is shared until one
+        // side writes), and the rest of the item dropped.
         current_.setFront(d);
-        d.next.reset();
+        if (d.next) d.next.reset();
         stored_ = true;
     } else if (!change(port, d)) {
         return;

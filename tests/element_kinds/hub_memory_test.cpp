@@ -63,10 +63,12 @@ TEST_F(HubTest, EachBranchRunsToCompletionBeforeTheNext) {
 
 TEST_F(HubTest, OnlyJoinedOutputsFireEachWithTheItemAsItArrived) {
     // Which of four outputs are joined; every branch appends to the text in
-    // place and consumes the item, as far as it can reach.
+    // place and consumes the item, as far as it can reach. A long text is
+    // shared by the copies until one writes, a short one is not.
     const std::vector<std::vector<int>> cases = {{0}, {3}, {1, 2}, {0, 3}, {0, 1, 2}, {}};
+    for (const std::string& text : {std::string("x"), std::string(100, 'x')})
     for (const auto& joined : cases) {
-        SCOPED_TRACE(::testing::PrintToString(joined));
+        SCOPED_TRACE(::testing::PrintToString(joined) + " " + std::to_string(text.size()));
         std::vector<std::string> log;
         THIHub hub(4);
         std::vector<std::unique_ptr<Recorder>> branches;
@@ -78,12 +80,12 @@ TEST_F(HubTest, OnlyJoinedOutputsFireEachWithTheItemAsItArrived) {
             };
             link(hub.outputs[i], *branches.back());
         }
-        TData d = items({TData::of("x"), TData::of(2)});
+        TData d = items({TData::of(text), TData::of(2)});
         hub.work(0, d);
         std::vector<std::string> expected;
-        for (int i : joined) expected.push_back(std::to_string(i) + ":x");
+        for (int i : joined) expected.push_back(std::to_string(i) + ":" + text);
         EXPECT_EQ(log, expected);
-        for (const auto& branch : branches) EXPECT_EQ(texts(branch->last()), (std::vector<std::string>{"x", "2"}));
+        for (const auto& branch : branches) EXPECT_EQ(texts(branch->last()), (std::vector<std::string>{text, "2"}));
     }
 }
 
@@ -194,25 +196,27 @@ TEST_F(MemoryTest, WhatTheChangedBranchDoesToItsItemNeverReachesTheStoredValue) 
         {"item rewritten", [](TData& d) { d = TData::of(7); }},
         {"value appended", [](TData& d) { d.append(TData::of("more")); }},
     };
+    // A long text is shared by the stored value and the copies until one writes.
+    for (const std::string& stored : {std::string("stored"), "stored" + std::string(100, '.')})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(stored.size()));
         THIMemory memory;
         Recorder changed;
         changed.onWork = [&](std::uint16_t, TData& d) { c.change(d); };
         link(memory.changed, changed);
 
-        TData d = items({TData::of("stored"), TData::of(2)});
+        TData d = items({TData::of(stored), TData::of(2)});
         memory.work(THIMemory::In::store, d);
-        EXPECT_EQ(texts(changed.last()), (std::vector<std::string>{"stored"}));
+        EXPECT_EQ(texts(changed.last()), (std::vector<std::string>{stored}));
 
         TData v;
         memory.get(THIMemory::Get::value, v);
-        EXPECT_EQ(texts(v), (std::vector<std::string>{"stored"}));
+        EXPECT_EQ(texts(v), (std::vector<std::string>{stored}));
         // Nor does what a reader does to its copy.
         c.change(v);
         TData again;
         memory.get(THIMemory::Get::value, again);
-        EXPECT_EQ(texts(again), (std::vector<std::string>{"stored"}));
+        EXPECT_EQ(texts(again), (std::vector<std::string>{stored}));
     }
 }
 

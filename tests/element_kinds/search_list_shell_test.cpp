@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/element.h"
 #include "core/kinds/block_find.h"
+#include "core/kinds/memory.h"
 #include "core/kinds/replace.h"
 #include "core/kinds/str_list.h"
 #include "core/kinds/win_exec.h"
@@ -111,6 +112,50 @@ TEST_F(TextKinds, BlockFindReadsItsTextInputOnceAndFinishesEachBlockChainFirst) 
     find.work(0, d);
     EXPECT_EQ(changer.seenTexts(), (Lines{"a", "b"}));
     EXPECT_EQ(finished.seenTexts(), Lines{"(a)(b)"});
+}
+
+TEST_F(TextKinds, SearchesOfAStoredPageLeaveItAsItWasWhateverTheyOrTheirChainsDo) {
+    // The page is long enough to be shared between the memory and its readers.
+    const std::string page = "<p>" + std::string(50, 'a') + "</p><p>" + std::string(50, 'b') + "</p>";
+    THIMemory memory;
+    TData stored = TData::of(page);
+    memory.work(THIMemory::In::store, stored);
+    const auto storedPage = [&] {
+        TData v;
+        memory.get(THIMemory::Get::value, v);
+        return toText(v);
+    };
+    // Every chain behind a search writes to the item it gets.
+    const auto appending = [](Recorder& r) { r.onWork = [](std::uint16_t, TData& d) { d.text += "!"; }; };
+
+    THIBlockFind cut;
+    cut.StartMarker = "<p>";
+    cut.EndMarker = "</p>";
+    cut.Cut = true;
+    link(cut.text, memory, THIMemory::Get::value);
+    Recorder found, finished;
+    appending(found);
+    appending(finished);
+    link(cut.found, found);
+    link(cut.finished, finished);
+    TData d;
+    cut.work(0, d);
+    EXPECT_EQ(found.seenTexts(), (Lines{std::string(50, 'a'), std::string(50, 'b')}));
+    EXPECT_EQ(finished.seenTexts(), Lines{"<p></p><p></p>"});
+    EXPECT_EQ(storedPage(), page);
+
+    // A replace that finds nothing passes the page on as it came.
+    for (const char* pattern : {"</p>", "absent"}) {
+        SCOPED_TRACE(pattern);
+        THIReplace replace;
+        replace.Find = pattern;
+        link(replace.text, memory, THIMemory::Get::value);
+        Recorder result;
+        appending(result);
+        link(replace.result, result);
+        replace.work(0, d);
+        EXPECT_EQ(storedPage(), page);
+    }
 }
 
 // ---- replace

@@ -400,19 +400,31 @@ bool pagePath() {
     std::printf("  5 MB (%zu quotes):   %8.2f ms, memmem pass %6.2f ms, ratio %6.2f (goal: at most 10)\n", count5,
                 five.pathMs, five.memmemMs, five.pathMs / five.memmemMs);
     std::printf("  5 MB / 1 MB:         %8.2f (goal: at most 5.5, linear growth)\n", five.pathMs / one.pathMs);
+    // The pages are not exactly 5 MB and 1 MB, and a 5 MB page no longer fits
+    // the caches a 1 MB page fits, so the time per byte tells the growth
+    // better, next to that of the memmem pass over the same pages.
+    const double bytes = double(page5.size()) / double(page1.size());
+    std::printf("  page bytes 5 MB / 1 MB: %5.2f; time per byte, 5 MB against 1 MB: path %4.2f, memmem pass %4.2f "
+                "(1 is linear)\n",
+                bytes, five.pathMs / one.pathMs / bytes, five.memmemMs / one.memmemMs / bytes);
     return true;
 }
 
 }  // namespace
 
-int main() {
+// With an argument, only that part runs ("links" or "page"), for a profiler.
+int main(int argc, char** argv) {
 #ifndef __OPTIMIZE__
     std::puts("note: this build is not optimised; the figures mean little (build with -DCMAKE_BUILD_TYPE=Release)");
 #endif
+    const std::string only = argc > 1 ? argv[1] : "";
     engine().start();
-    bool ok = compare("hmhf", "hubs into memories and format elements");
-    // Without formatting the items stay integers and the engine's own cost shows most.
-    ok = compare("hm", "hubs and memories only") && ok;
-    ok = pagePath() && ok;
+    bool ok = true;
+    if (only.empty() || only == "links") {
+        ok = compare("hmhf", "hubs into memories and format elements");
+        // Without formatting the items stay integers and the engine's own cost shows most.
+        ok = compare("hm", "hubs and memories only") && ok;
+    }
+    if (only.empty() || only == "page") ok = pagePath() && ok;
     return ok ? 0 : 1;
 }
