@@ -62,7 +62,7 @@ void THIRandomQuoteCache::work(std::uint16_t port, TData& d) {
     switch (port) {
     case In::text:
         waiting_ = CachedQuote{{}, toText(d), secondsNow()};
-        fireText(notice, {});
+        fireText(notice, std::string{});
         break;
     case In::number:
         if (waiting_) waiting_->number = toText(d);
