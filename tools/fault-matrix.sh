@@ -15,6 +15,8 @@
 # files in its temporary folder are its own) and one cell at a time.
 #   CITRELLE_MATRIX_SLOTS   parallel slots (default 3)
 #   CITRELLE_MATRIX_ONLY    run only the cells whose "source/fault" matches this regex
+#   CITRELLE_MATRIX_KEEP    keep the cells' folders (settings, request logs, probe
+#                           reports) even when every cell passes; a failing run keeps them
 #   CITRELLE_BUILD          the build folder (default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -98,7 +100,11 @@ cleanup() {
   done
   local pid
   for pid in "$work"/*/site.pid; do [[ -f $pid ]] && kill "$(<"$pid")" 2>/dev/null; done
-  [[ -n ${KEEP:-} ]] || rm -rf "$work"
+  if [[ $status == 0 && -z ${CITRELLE_MATRIX_KEEP:-} ]]; then
+    rm -rf "$work"
+  else
+    echo "the cells' folders: $work"
+  fi
   exit "$status"
 }
 trap cleanup EXIT
@@ -148,7 +154,7 @@ run_program() {
   {
     printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
       "$base" "$base" "$base"
-    [[ -n $extra ]] && printf "${extra//;/\\r\\n}\r\n"
+    if [[ -n $extra ]]; then printf "${extra//;/\\r\\n}\r\n"; fi
   } >"$dir/settings.ini"
   local desktop=cell-$(basename "$dir")
   export CITRELLE_WINEPREFIX=$prefixes/slot-$slot
