@@ -629,6 +629,37 @@ TEST_F(QuoteSiteTest, EndlessAnswerRunsUntilTheClientStopsReading) {
     EXPECT_EQ(log[0].quotes.size(), 1u);
 }
 
+// A flood is what a client that keeps everything it reads must survive: megabytes
+// within moments, a whole answer first, and no end while the client reads.
+TEST_F(QuoteSiteTest, FloodSendsMegabytesAtOnceAfterAWholeAnswer) {
+    SiteProcess site(flags({"--fault", "flood:/abyss/"}));
+    std::string received;
+    auto res = site.client().Get("/abyss/", [&](const char* data, std::size_t length) {
+        received.append(data, length);
+        return received.size() < 4u * 1024 * 1024;
+    });
+    EXPECT_FALSE(res);
+    EXPECT_EQ(res.error(), httplib::Error::Canceled);
+    EXPECT_GE(received.size(), 4u * 1024 * 1024);
+    EXPECT_EQ(cutAbyss(received).numbers, (std::vector<std::string>{"11", "10", "9"}));
+}
+
+TEST_F(QuoteSiteTest, GarbageIsFiveMegabytesOfEveryByteWithoutALength) {
+    SiteProcess site(flags({"--fault", "garbage:/forweb/index.php"}));
+    auto client = site.client();
+    auto res = client.Get("/forweb/index.php");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(res->has_header("Content-Length"));
+    ASSERT_EQ(res->body.size(), 5u * 1024 * 1024);
+    std::set<unsigned char> values(res->body.begin(), res->body.end());
+    EXPECT_EQ(values.size(), 256u);  // NUL and the high half among them
+    EXPECT_TRUE(blockFind(res->body, kTextStart, kTextEnd).empty());
+    EXPECT_EQ(requestLog(site).back().bytes, res->body.size());
+    // The same seed gives the same bytes: a failing run can be repeated.
+    EXPECT_EQ(client.Get("/forweb/index.php")->body, res->body);
+}
+
 TEST_F(QuoteSiteTest, MalformedFaultRequestsAreRefused) {
     SiteProcess site(flags());
     auto client = site.client();

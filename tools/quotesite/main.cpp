@@ -32,7 +32,8 @@ constexpr const char* kUsage = R"(usage: citrelle-quotesite [flags]
   --fault LIST         MODE[=N]:PATH[,...]; modes delay (needs =N milliseconds),
                        drop, stall (needs =N milliseconds), error, nomarkers,
                        empty, huge, endless, size (needs =N bytes: the answer
-                       padded to that size)
+                       padded to that size), flood (endless, as fast as the
+                       client reads), garbage (5 MB of random bytes, no length)
 Control paths: /_control/fault?mode=M&path=P[&n=N], /_control/clear,
 /_control/version[?body=TEXT] ("/ver.txt" answers TEXT; without body, its fields),
 /_control/log (one line per request: path, bytes sent, quote numbers), /_control/quit.

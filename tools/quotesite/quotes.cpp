@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -190,6 +191,14 @@ void padTo(std::string& body, std::size_t size) {
 
 std::string fillerLine() {
     return "<!-- " + std::string(88, '.') + " -->\r\n";
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(random));
+    return bytes;
 }
 
 }  // namespace citrelle::quotesite

@@ -2,6 +2,7 @@
 // Every text here is Windows-1251, like the real site's answers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,7 @@ std::string pageWithoutMarkers();
 void padTo(std::string& body, std::size_t size);
 // One line of filler for answers that never end.
 std::string fillerLine();
+// `size` bytes of every value, NUL and the high half included, the same for the same seed.
+std::string randomBytes(std::size_t size, unsigned seed);
 
 }  // namespace citrelle::quotesite

@@ -19,11 +19,15 @@ constexpr std::pair<std::string_view, FaultMode> kModeNames[] = {
     {"delay", FaultMode::Delay}, {"drop", FaultMode::Drop}, {"stall", FaultMode::Stall},
     {"error", FaultMode::Error}, {"nomarkers", FaultMode::NoMarkers}, {"empty", FaultMode::Empty},
     {"huge", FaultMode::Huge}, {"endless", FaultMode::Endless}, {"size", FaultMode::Size},
+    {"flood", FaultMode::Flood}, {"garbage", FaultMode::Garbage},
 };
 
 // Filler of an endless answer trickles: a client that reads everything it gets into memory
-// (as the program does) must not be flooded before it decides to stop.
+// must not be flooded before it decides to stop. A flood sends it in blocks at once.
 constexpr std::chrono::milliseconds kEndlessInterval{10};
+constexpr std::size_t kFloodBlock = 64 * 1024;
+// Pieces of an answer sent without its length.
+constexpr std::size_t kUnannouncedPiece = 64 * 1024;
 
 std::optional<int> parseAmount(std::string_view text) {
     int value = 0;
@@ -188,6 +192,8 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
         answer = {pageWithoutMarkers(), kHtml, {}};
     else if (faulty(FaultMode::Empty))
         answer = {"", kHtml, {}};
+    else if (faulty(FaultMode::Garbage))
+        answer = {randomBytes(kHugeSize, options_.seed), kHtml, {}};
     else
         answer = (this->*make)(req);
     if (faulty(FaultMode::Huge)) padTo(answer.body, kHugeSize);
@@ -211,27 +217,13 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
                                  });
         return;
     }
-    if (faulty(FaultMode::Endless)) {
-        auto head = std::make_shared<const std::string>(std::move(answer.body));
-        auto sent = std::make_shared<std::atomic<std::size_t>>(0);
-        // Without a length the answer ends only when the provider gives up: when a write
-        // fails because the client has gone or stopped reading, or when the site stops.
-        res.set_content_provider(
-            answer.contentType,
-            [this, head, sent](std::size_t, httplib::DataSink& sink) {
-                if (*sent == 0 && !head->empty()) {
-                    if (!sink.write(head->data(), head->size())) return false;
-                    *sent += head->size();
-                    return true;
-                }
-                pause(kEndlessInterval);
-                if (stopping()) return false;
-                const std::string line = fillerLine();
-                if (!sink.write(line.data(), line.size())) return false;
-                *sent += line.size();
-                return true;
-            },
-            [this, path = req.path, sent, numbers = answer.numbers](bool) { log(path, *sent, numbers); });
+    if (faulty(FaultMode::Endless) || faulty(FaultMode::Flood)) {
+        serveEndless(req.path, res, std::move(answer),
+                     faulty(FaultMode::Flood) ? std::chrono::milliseconds(0) : kEndlessInterval);
+        return;
+    }
+    if (faulty(FaultMode::Garbage)) {
+        serveUnannounced(req.path, res, std::move(answer));
         return;
     }
     log(req.path, answer.body.size(), answer.numbers);
@@ -246,6 +238,51 @@ void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Si
                              [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                  return sink.write(body->data() + offset, length);
                              });
+}
+
+void Site::serveEndless(const std::string& path, httplib::Response& res, Answer answer,
+                        std::chrono::milliseconds interval) {
+    auto head = std::make_shared<const std::string>(std::move(answer.body));
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    std::string line = fillerLine();
+    if (interval == std::chrono::milliseconds(0))
+        while (line.size() < kFloodBlock) line += fillerLine();
+    auto filler = std::make_shared<const std::string>(std::move(line));
+    // Without a length the answer ends only when the provider gives up: when a write
+    // fails because the client has gone or stopped reading, or when the site stops.
+    res.set_content_provider(
+        answer.contentType,
+        [this, head, filler, sent, interval](std::size_t, httplib::DataSink& sink) {
+            if (*sent == 0 && !head->empty()) {
+                if (!sink.write(head->data(), head->size())) return false;
+                *sent += head->size();
+                return true;
+            }
+            if (interval.count() > 0) pause(interval);
+            if (stopping()) return false;
+            if (!sink.write(filler->data(), filler->size())) return false;
+            *sent += filler->size();
+            return true;
+        },
+        [this, path, sent, numbers = answer.numbers](bool) { log(path, *sent, numbers); });
+}
+
+void Site::serveUnannounced(const std::string& path, httplib::Response& res, Answer answer) {
+    auto body = std::make_shared<const std::string>(std::move(answer.body));
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    res.set_content_provider(
+        answer.contentType,
+        [this, body, sent](std::size_t, httplib::DataSink& sink) {
+            if (*sent == body->size()) {
+                sink.done();
+                return true;
+            }
+            const std::size_t n = std::min(kUnannouncedPiece, body->size() - *sent);
+            if (stopping() || !sink.write(body->data() + *sent, n)) return false;
+            *sent += n;
+            return true;
+        },
+        [this, path, sent, numbers = answer.numbers](bool) { log(path, *sent, numbers); });
 }
 
 Site::Answer Site::randomQuote(const httplib::Request& req) {

@@ -30,8 +30,10 @@ enum class FaultMode {
     NoMarkers,  // a page that holds none of the pieces the program looks for
     Empty,      // an empty body
     Huge,       // the usual answer padded to kHugeSize bytes
-    Endless,    // the usual answer, then filler until the client stops reading
+    Endless,    // the usual answer, then filler trickling until the client stops reading
     Size,       // the usual answer padded to `amount` bytes
+    Flood,      // the usual answer, then filler as fast as the client takes it, without end
+    Garbage,    // kHugeSize random bytes (NUL and high bytes among them), no length announced
 };
 
 inline constexpr std::size_t kHugeSize = 5 * 1024 * 1024;
@@ -41,7 +43,8 @@ struct Fault {
     int amount = 0;  // milliseconds of a delay, bytes of a sized answer
 };
 
-// "delay", "drop", "stall", "error", "nomarkers", "empty", "huge", "endless", "size".
+// "delay", "drop", "stall", "error", "nomarkers", "empty", "huge", "endless", "size",
+// "flood", "garbage".
 std::optional<FaultMode> faultModeFromName(std::string_view name);
 
 // "MODE[=N]:PATH[,MODE[=N]:PATH...]", e.g. "delay=1500:/abyss/,size=3000:/forweb/index.php".
@@ -83,6 +86,10 @@ private:
 
     void route();
     void serve(const httplib::Request& req, httplib::Response& res, Answer (Site::*make)(const httplib::Request&));
+    // An answer without a length: the head, then filler until the client goes or the site stops.
+    void serveEndless(const std::string& path, httplib::Response& res, Answer answer, std::chrono::milliseconds interval);
+    // An answer of known bytes sent without announcing its length.
+    void serveUnannounced(const std::string& path, httplib::Response& res, Answer answer);
     Answer randomQuote(const httplib::Request& req);
     Answer abyss(const httplib::Request& req);
     Answer approved(const httplib::Request& req);

@@ -7,9 +7,6 @@
 // Exit status: 0 text printed; 1 no window, or no quote within the time given; 2 usage.
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,65 +15,16 @@
 #include <string_view>
 #include <thread>
 
+#include "tools/winprobe/program_window.h"
+
 namespace {
 
-constexpr std::wstring_view kMainTitle = L"Citrelle 2.0";
+using namespace citrelle::probe;
+
 // Shown while a random quote is loading: not yet a quote.
 constexpr std::wstring_view kLoadingText = L"Загрузка цитаты, подождите.......";
 // A hung program must not hang the probe.
 constexpr UINT kMessageTimeoutMs = 2000;
-
-HWND findMainWindow() {
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-            wchar_t title[64] = {};
-            GetWindowTextW(hwnd, title, static_cast<int>(std::size(title)));
-            if (kMainTitle != title) return TRUE;
-            *reinterpret_cast<HWND*>(param) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-HWND findQuoteView(HWND main) {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main,
-        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-            wchar_t cls[16] = {};
-            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-            if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(param) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// The control belongs to another process: WM_GETTEXT is the way to read it from there.
-std::optional<std::wstring> controlText(HWND control) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length))
-        return std::nullopt;
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &copied))
-        return std::nullopt;
-    text.resize(copied);
-    return text;
-}
-
-std::string toUtf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 bool isQuote(const std::wstring& text) {
     return !text.empty() && text != kLoadingText;
@@ -117,28 +65,16 @@ int main(int argc, char** argv) {
     for (;;) {
         // The desktop may not exist yet while the program starts. The switch must come
         // before this thread owns any window; the handle stays open for the process's life.
-        if (!onDesktop) {
-            HDESK desktop = OpenDesktopA(desktopName->c_str(), 0, FALSE, GENERIC_ALL);
-            if (desktop && !SetThreadDesktop(desktop)) {
-                CloseDesktop(desktop);
-                desktop = nullptr;
-            }
-            onDesktop = desktop != nullptr;
-        }
+        if (!onDesktop) onDesktop = enterDesktop(*desktopName);
         main = onDesktop ? findMainWindow() : nullptr;
-        const HWND view = main ? findQuoteView(main) : nullptr;
-        text = view ? controlText(view) : std::nullopt;
+        const HWND view = main ? findChildOfClass(main, L"Edit") : nullptr;
+        text = view ? controlText(view, kMessageTimeoutMs) : std::nullopt;
         if ((text && isQuote(*text)) || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    if (text) {
-        // The text already holds its CR LF line breaks: write the bytes as they are.
-        _setmode(_fileno(stdout), _O_BINARY);
-        const std::string utf8 = toUtf8(*text) + "\n";
-        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-        std::fflush(stdout);
-    }
+    // The text already holds its CR LF line breaks: the bytes go out as they are.
+    if (text) writeStdout(toUtf8(*text) + "\n");
     if (close && main) PostMessageW(main, WM_CLOSE, 0, 0);
 
     if (!onDesktop) {

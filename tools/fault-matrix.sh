@@ -1,0 +1,349 @@
+#!/usr/bin/env bash
+# The fault matrix: what Citrelle survives. For every source (row) and every fault of
+# the local quote site (column) it starts a site with that fault on the source's path
+# and the real program (the win64 build) on a Wine desktop of its own, drives it with
+# citrelle-faultprobe and prints one table: what the view shows, the slowest answer of
+# the window to a message (sampled every 100 ms, none may take over 200 ms), the
+# requests the site saw against the presses made (at most one each; a press made
+# after the view had settled must make one), how long closing took (at most 2 s) and
+# whether the program crashed or wrote its fault log. A second table starts the program with hostile
+# settings.ini values; it must start and show a quote each time.
+# Exits non-zero when a cell fails. A row whose tab the toolbar does not have yet,
+# and the update check while the program makes no update request, print "n/a".
+#
+# Cells run in parallel slots, each with a Wine prefix of its own (so that the page
+# files in its temporary folder are its own) and one cell at a time.
+#   CITRELLE_MATRIX_SLOTS   parallel slots (default 3)
+#   CITRELLE_MATRIX_ONLY    run only the cells whose "source/fault" matches this regex
+#   CITRELLE_MATRIX_KEEP    keep the cells' folders (settings, request logs, probe
+#                           reports) even when every cell passes; a failing run keeps them
+#   CITRELLE_BUILD          the build folder (default build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+# Windows need a display: a virtual one when there is none.
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
+jobs=${CITRELLE_JOBS:-$(nproc)}
+slots=${CITRELLE_MATRIX_SLOTS:-3}
+only=${CITRELLE_MATRIX_ONLY:-}
+site_exe=$build/native/tools/quotesite/citrelle-quotesite
+program=$build/win64/shell/citrelle.exe
+probe=$build/win64/tools/winprobe/citrelle-faultprobe.exe
+wine_run=$root/tools/wine-run.sh
+wineserver=/usr/lib/wine/wineserver
+
+# The program waits 20 s for a silent site before it gives up (not a setting): a
+# stall must outlast that to show what the program does then.
+stall_ms=24000
+# The longest a view may take to settle after a press: the give-up time and margin.
+settle_limit_ms=40000
+
+# Columns: name, the site's fault (empty: no site at all).
+faults=(
+  "down|"
+  "stall-start|delay=$stall_ms"
+  "stall-body|stall=$stall_ms"
+  "drop|drop"
+  "error|error"
+  "nomarkers|nomarkers"
+  "empty|empty"
+  "garbage|garbage"
+  "endless|flood"
+)
+# Rows: name, the faulty path, the tab that selects the source (- : none, the start-up
+# fetch is the first press; check: no press, the program asks by itself), then the view
+# expected in each column: failure-N is the text for transfer failure N, no-quote the text
+# for an answer without quotes. The random answer is capped at 1 MB, a page at 16 MB.
+rows=(
+  "random|/forweb/index.php|-|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote failure-3 failure-3"
+  "abyss|/abyss/|Бездна|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
+  "approved|/|Аппрувир|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
+  "update|/ver.txt|check|quote quote quote quote quote quote quote quote quote"
+)
+# Hostile settings.ini: name, the lines written under [program] beside the site's address.
+settings_cases=(
+  "huge numbers|font_size=99999999999999999999;traffik_all=18446744073709551616999"
+  "negative numbers|font_size=-72;traffik_all=-5"
+  "not numbers|font_size=large;traffik_all=lots of bytes"
+  "empty values|font_size=;traffik_all="
+  "missing keys|"
+  "binary junk|font_size=\x01\xff\xfe;traffik_all=\x80\x90"
+)
+
+say() { echo "== $*"; }
+die() { echo "fault-matrix.sh: $*" >&2; exit 1; }
+
+# The builds the matrix runs: configured as tools/test.sh configures them when missing.
+say "builds (quote site, program, probe)"
+[[ -f $build/native/CMakeCache.txt ]] ||
+  cmake -S . -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
+[[ -f $build/win64/CMakeCache.txt ]] ||
+  cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
+cmake --build "$build/win64" -j"$jobs" --target citrelle citrelle-faultprobe >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-matrix.XXXXXX")
+prefixes=$build/win64/fault-matrix
+mkdir -p "$prefixes"
+cleanup() {
+  local status=$?
+  set +e
+  local slot
+  for ((slot = 0; slot < slots; slot++)); do
+    WINEPREFIX=$prefixes/slot-$slot "$wineserver" -k 2>/dev/null
+  done
+  local pid
+  for pid in "$work"/*/site.pid; do [[ -f $pid ]] && kill "$(<"$pid")" 2>/dev/null; done
+  if [[ $status == 0 && -z ${CITRELLE_MATRIX_KEEP:-} ]]; then
+    rm -rf "$work"
+  else
+    echo "the cells' folders: $work"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Starts a quote site for one cell; prints its base address. $1 cell folder, $2 fault list.
+start_site() {
+  local dir=$1 fault=$2
+  local flags=(--port 0 --port-file "$dir/port" --log "$dir/requests.log" --seed 1 --lifetime 600)
+  [[ -n $fault ]] && flags+=(--fault "$fault")
+  "$site_exe" "${flags[@]}" >"$dir/site.out" 2>&1 &
+  echo $! >"$dir/site.pid"
+  for _ in $(seq 200); do
+    [[ -s $dir/port ]] && break
+    sleep 0.05
+  done
+  [[ -s $dir/port ]] || die "the quote site did not start: $(cat "$dir/site.out")"
+  echo "http://127.0.0.1:$(<"$dir/port")"
+}
+
+# Ends the cell's site and waits for it: only then has it logged every request.
+stop_site() {
+  local dir=$1
+  [[ -f $dir/site.pid ]] || return 0
+  local pid
+  pid=$(<"$dir/site.pid")
+  if exec 3<>"/dev/tcp/127.0.0.1/$(<"$dir/port")"; then
+    printf 'GET /_control/quit HTTP/1.0\r\n\r\n' >&3
+    exec 3>&-
+  else
+    kill "$pid" 2>/dev/null
+  fi
+  # Started in a command substitution, so not this shell's child to wait for.
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null || true
+}
+
+# Runs the program of one cell and its probe. $1 cell folder, $2 slot, $3 site base,
+# $4 extra settings lines (";" between them), then the probe's flags.
+run_program() {
+  local dir=$1 slot=$2 base=$3 extra=$4
+  shift 4
+  cp "$program" "$dir/citrelle.exe"
+  {
+    printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
+      "$base" "$base" "$base"
+    if [[ -n $extra ]]; then printf "${extra//;/\\r\\n}\r\n"; fi
+  } >"$dir/settings.ini"
+  local desktop=cell-$(basename "$dir")
+  export CITRELLE_WINEPREFIX=$prefixes/slot-$slot
+  # Each cell starts without the pages and the fault log an earlier cell left.
+  local temp=("$CITRELLE_WINEPREFIX"/drive_c/users/*/Temp/citrelle)
+  rm -rf "${temp[@]}"
+  "$wine_run" explorer "/desktop=$desktop,800x600" "$dir/citrelle.exe" >"$dir/program.out" 2>&1 &
+  local program_pid=$!
+  timeout 180 "$wine_run" "$probe" --desktop "$desktop" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
+  WINEPREFIX=$CITRELLE_WINEPREFIX "$wineserver" -k 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  cat "$CITRELLE_WINEPREFIX"/drive_c/users/*/Temp/citrelle/citrelle.log* >"$dir/fault.log" 2>/dev/null || true
+}
+
+# One value of the probe's report.
+measured() { sed -n "s/^$2=//p" "$1/probe.out" | tr -d '\r' | head -1; }
+
+# The common columns of a cell's line: slowest answer, closing, crash. A failing value says FAIL.
+judge_program() {
+  local dir=$1
+  local slow worst exit_ms code gone
+  slow=$(measured "$dir" slow) worst=$(measured "$dir" worst_ms)
+  exit_ms=$(measured "$dir" exit_ms) code=$(measured "$dir" exit_code) gone=$(measured "$dir" gone)
+  if [[ $slow == 0 ]]; then answers="$worst ms"; else answers="$worst ms, $slow late FAIL"; fi
+  if [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)); then closed="$exit_ms ms"; else closed="no FAIL"; fi
+  if [[ $gone == no && $code == 0 ]]; then crash=no; else crash="yes (exit $code) FAIL"; fi
+  # What went wrong where the user is told nothing is a fault too.
+  local logged
+  logged=$(wc -l <"$dir/fault.log")
+  ((logged == 0)) || crash+=", $logged fault log lines FAIL"
+}
+
+# One cell of the fault matrix; writes its table line to $dir/line.
+run_cell() {
+  local slot=$1 row=$2 path=$3 tab=$4 expected=$5 fault=$6 spec=${7:-}
+  local dir=$work/$row-$fault
+  mkdir -p "$dir"
+  if [[ -e $work/$row.notab ]]; then
+    echo "$row|$fault|n/a (no tab)" >"$dir/line"
+    return
+  fi
+  local base=http://127.0.0.1:1  # nothing listens there: the site is down
+  if [[ -n $spec ]] && ! base=$(start_site "$dir" "${spec//PATH/$path}"); then
+    echo "$row|$fault|no site FAIL" >"$dir/line"
+    return
+  fi
+  local probe_flags=(--limit "$settle_limit_ms")
+  case $tab in
+    -) probe_flags+=(--press) ;;
+    check) probe_flags+=(--quiet 3000) ;;
+    *) probe_flags+=(--tab "$tab" --press) ;;
+  esac
+  run_program "$dir" "$slot" "$base" "" "${probe_flags[@]}"
+  stop_site "$dir"
+
+  if [[ $(measured "$dir" tab) == none ]]; then
+    touch "$work/$row.notab"
+    echo "$row|$fault|n/a (no tab)" >"$dir/line"
+    return
+  fi
+  if [[ ! -s $dir/probe.out ]]; then
+    echo "$row|$fault|no window FAIL" >"$dir/line"
+    return
+  fi
+  local view requests answers closed crash
+  view=$(measured "$dir" view)
+  if [[ $view == "$expected" ]]; then view="$view ok"; else view="$view FAIL (want $expected)"; fi
+  local presses loading count
+  presses=$(measured "$dir" presses) loading=$(measured "$dir" pressed_loading)
+  requests="-/$presses"
+  if [[ -n $spec ]]; then
+    count=$(awk -F'\t' -v p="$path" '$1 == p' "$dir/requests.log" | wc -l)
+    requests="$count/$presses"
+    # At most one request per press; one for each press made when no transfer ran.
+    if ((count > presses || count < presses - loading)); then requests+=" FAIL"; fi
+  fi
+  judge_program "$dir"
+  echo "$row|$fault|$view|$answers|$requests|$closed|$crash" >"$dir/line"
+}
+
+# One hostile settings.ini case; the program must start and show a quote.
+run_settings_case() {
+  local slot=$1 name=$2 lines=${3:-}
+  local dir=$work/settings-${name// /-}
+  mkdir -p "$dir"
+  local base
+  if ! base=$(start_site "$dir" ""); then
+    echo "settings.ini|$name|no site FAIL" >"$dir/line"
+    return
+  fi
+  run_program "$dir" "$slot" "$base" "$lines" --limit "$settle_limit_ms"
+  stop_site "$dir"
+  local view answers closed crash
+  if [[ ! -s $dir/probe.out ]]; then
+    echo "settings.ini|$name|no window FAIL" >"$dir/line"
+    return
+  fi
+  view=$(measured "$dir" view)
+  if [[ $view == quote ]]; then view="quote ok"; else view="$view FAIL (want quote)"; fi
+  judge_program "$dir"
+  echo "settings.ini|$name|$view|$answers|-|$closed|$crash" >"$dir/line"
+}
+
+# The update check's row runs only once the program asks for the update file at all.
+update_check_exists() {
+  local base dir=$work/update-probe
+  mkdir -p "$dir"
+  base=$(start_site "$dir" "")
+  run_program "$dir" 0 "$base" "" --quiet 3000
+  stop_site "$dir"
+  grep -q "^/ver.txt"$'\t' "$dir/requests.log"
+}
+
+# The work, longest cells first so that the slots end together. Each job: a function
+# and its arguments, separated by "|".
+jobs_list=()
+cell_files=()
+settings_files=()
+have_update=
+for r in "${rows[@]}"; do
+  IFS='|' read -r row path tab expected_list <<<"$r"
+  read -r -a expected <<<"$expected_list"
+  for i in "${!faults[@]}"; do
+    IFS='|' read -r fault spec <<<"${faults[$i]}"
+    [[ -z $only || $row/$fault =~ $only ]] || continue
+    cell_files+=("$work/$row-$fault/line")
+    if [[ $tab == check && -z $have_update ]]; then
+      say "does the program check for updates?"
+      if update_check_exists; then have_update=yes; else have_update=no; fi
+    fi
+    if [[ $tab == check && $have_update == no ]]; then
+      mkdir -p "$work/$row-$fault"
+      echo "$row|$fault|n/a (no update check)" >"$work/$row-$fault/line"
+      continue
+    fi
+    [[ -n $spec ]] && spec="$spec:PATH"
+    jobs_list+=("run_cell|$row|$path|$tab|${expected[$i]}|$fault|$spec")
+  done
+done
+for c in "${settings_cases[@]}"; do
+  IFS='|' read -r name lines <<<"$c"
+  [[ -z $only || settings/$name =~ $only ]] || continue
+  settings_files+=("$work/settings-${name// /-}/line")
+  jobs_list+=("run_settings_case|$name|$lines")
+done
+long=() short=()
+for j in "${jobs_list[@]}"; do
+  if [[ $j == *stall* ]]; then long+=("$j"); else short+=("$j"); fi
+done
+jobs_list=("${long[@]}" "${short[@]}")
+
+say "${#jobs_list[@]} cells in $slots slots"
+started=$(date +%s)
+for ((slot = 0; slot < slots; slot++)); do
+  (
+    for ((k = slot; k < ${#jobs_list[@]}; k += slots)); do
+      IFS='|' read -r -a job <<<"${jobs_list[$k]}"
+      ("${job[0]}" "$slot" "${job[@]:1}") || true  # a cell without its line shows as not run
+    done
+  ) &
+done
+wait
+
+# The table, in the order of the rows and columns above.
+print_table() {
+  local title=$1
+  shift
+  local lines=() f
+  for f in "$@"; do
+    if [[ -f $f ]]; then lines+=("$(<"$f")"); else lines+=("${f%/line}|not run FAIL"); fi
+  done
+  echo
+  echo "$title"
+  printf '%s\n' "source|fault|view shown|slowest answer|requests/presses|closed in|crashed" "${lines[@]}" |
+    awk -F'|' '{ for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) }
+                 if (NF > fields) fields = NF }
+               END { for (r = 1; r <= NR; r++) { line = ""
+                       for (i = 1; i <= fields; i++) line = line sprintf("%-" width[i] + 2 "s", cell[r, i])
+                       sub(/ +$/, "", line); print line } }'
+}
+print_table "Fault matrix (site faults by source)" "${cell_files[@]}"
+print_table "Hostile settings.ini (the program must start and show a quote)" "${settings_files[@]}"
+
+status=0
+failures=0
+for f in "${cell_files[@]}" "${settings_files[@]}"; do
+  [[ -f $f ]] && ! grep -q FAIL "$f" || ((++failures))
+done
+echo
+echo "$failures failing cells; $(($(date +%s) - started)) s"
+((failures == 0)) || status=1
+exit $status
