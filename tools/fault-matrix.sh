@@ -6,13 +6,18 @@
 # the window to a message (sampled every 100 ms, none may take over 200 ms), the
 # requests the site saw against the presses made (at most one each; a press made
 # after the view had settled must make one), how long closing took (at most 2 s) and
-# whether the program crashed or wrote its fault log. A second table starts the program with hostile
-# settings.ini values; it must start and show a quote each time.
-# Exits non-zero when a cell fails. A row whose tab the toolbar does not have yet,
-# and the update check while the program makes no update request, print "n/a".
+# whether the program crashed or wrote its fault log. Every cell also counts the message
+# boxes the program showed (the probe answers "No", or "OK"): only the update check may
+# show one, and only when the version file names another version. The "offline" rows
+# first run the program once against a sound site, so that the per-user cache holds a
+# quote or page, then start it again against the faulty site: a site that cannot be
+# reached must give the cached quote under the header's cache notice, one that answers
+# badly must say so. A second table starts the program with hostile settings.ini values;
+# it must start and show a quote each time. Exits non-zero when a cell fails.
 #
 # Cells run in parallel slots, each with a Wine prefix of its own (so that the page
-# files in its temporary folder are its own) and one cell at a time.
+# files and the cache in its user folders are its own) and one cell at a time; each
+# cell starts without anything an earlier cell left there.
 #   CITRELLE_MATRIX_SLOTS   parallel slots (default 3)
 #   CITRELLE_MATRIX_ONLY    run only the cells whose "source/fault" matches this regex
 #   CITRELLE_MATRIX_KEEP    keep the cells' folders (settings, request logs, probe
@@ -43,8 +48,9 @@ stall_ms=24000
 # The longest a view may take to settle after a press: the give-up time and margin.
 settle_limit_ms=40000
 
-# Columns: name, the site's fault (empty: no site at all).
+# Columns: name, the site's fault (empty: no site at all; "-": a sound site).
 faults=(
+  "sound|-"
   "down|"
   "stall-start|delay=$stall_ms"
   "stall-body|stall=$stall_ms"
@@ -56,14 +62,19 @@ faults=(
   "endless|flood"
 )
 # Rows: name, the faulty path, the tab that selects the source (- : none, the start-up
-# fetch is the first press; check: no press, the program asks by itself), then the view
-# expected in each column: failure-N is the text for transfer failure N, no-quote the text
-# for an answer without quotes. The random answer is capped at 1 MB, a page at 16 MB.
+# fetch is the first press; check: no press, the program asks by itself), the site's own
+# flags, then the view expected in each column: failure-N is the text for transfer
+# failure N, no-quote the text for an answer without quotes, cached a quote under the
+# cache notice, "+box" one message box, "-" no cell. A row named "... offline" runs
+# against a cache filled by a run before. The random answer is capped at 1 MB, a page at 16 MB.
 rows=(
-  "random|/forweb/index.php|-|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote failure-3 failure-3"
-  "abyss|/abyss/|Бездна|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
-  "approved|/|Аппрувир|failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
-  "update|/ver.txt|check|quote quote quote quote quote quote quote quote quote"
+  "random|/forweb/index.php|-||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote failure-3 failure-3"
+  "abyss|/abyss/|Бездна||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
+  "approved|/|Аппрувир||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
+  "update|/ver.txt|check|--version 2.1|quote+box quote quote quote quote quote quote quote quote quote"
+  "random offline|/forweb/index.php|-||- cached cached - cached failure-2 - - - -"
+  "abyss offline|/abyss/|Бездна||- cached cached - cached failure-2 - - - -"
+  "approved offline|/|Аппрувир||- cached cached - cached failure-2 - - - -"
 )
 # Hostile settings.ini: name, the lines written under [program] beside the site's address.
 settings_cases=(
@@ -110,11 +121,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Starts a quote site for one cell; prints its base address. $1 cell folder, $2 fault list.
+# Starts a quote site for one cell; prints its base address. $1 cell folder, $2 fault
+# list, $3 more flags.
 start_site() {
-  local dir=$1 fault=$2
+  local dir=$1 fault=$2 more=${3:-}
   local flags=(--port 0 --port-file "$dir/port" --log "$dir/requests.log" --seed 1 --lifetime 600)
   [[ -n $fault ]] && flags+=(--fault "$fault")
+  # shellcheck disable=SC2206  # the row's flags are words
+  [[ -n $more ]] && flags+=($more)
+  rm -f "$dir/port"
   "$site_exe" "${flags[@]}" >"$dir/site.out" 2>&1 &
   echo $! >"$dir/site.pid"
   for _ in $(seq 200); do
@@ -145,6 +160,14 @@ stop_site() {
   kill "$pid" 2>/dev/null || true
 }
 
+# Clears what an earlier cell left in the slot's user folders: the pages, the fault
+# log, the offline cache and any data folder.
+clean_slot() {
+  local prefix=$prefixes/slot-$1
+  local left=("$prefix"/drive_c/users/*/Temp/citrelle "$prefix"/drive_c/users/*/AppData/*/Citrelle)
+  rm -rf "${left[@]}"
+}
+
 # Runs the program of one cell and its probe. $1 cell folder, $2 slot, $3 site base,
 # $4 extra settings lines (";" between them), then the probe's flags.
 run_program() {
@@ -158,9 +181,6 @@ run_program() {
   } >"$dir/settings.ini"
   local desktop=cell-$(basename "$dir")
   export CITRELLE_WINEPREFIX=$prefixes/slot-$slot
-  # Each cell starts without the pages and the fault log an earlier cell left.
-  local temp=("$CITRELLE_WINEPREFIX"/drive_c/users/*/Temp/citrelle)
-  rm -rf "${temp[@]}"
   "$wine_run" explorer "/desktop=$desktop,800x600" "$dir/citrelle.exe" >"$dir/program.out" 2>&1 &
   local program_pid=$!
   timeout 180 "$wine_run" "$probe" --desktop "$desktop" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
@@ -187,41 +207,61 @@ judge_program() {
   ((logged == 0)) || crash+=", $logged fault log lines FAIL"
 }
 
-# One cell of the fault matrix; writes its table line to $dir/line.
+# One cell of the fault matrix; writes its table line to $dir/line. The fault's spec:
+# empty for a site that is down, "-" for a sound one.
 run_cell() {
-  local slot=$1 row=$2 path=$3 tab=$4 expected=$5 fault=$6 spec=${7:-}
-  local dir=$work/$row-$fault
+  local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 spec=${8:-}
+  local dir=$work/${row// /-}-$fault
   mkdir -p "$dir"
-  if [[ -e $work/$row.notab ]]; then
-    echo "$row|$fault|n/a (no tab)" >"$dir/line"
-    return
-  fi
-  local base=http://127.0.0.1:1  # nothing listens there: the site is down
-  if [[ -n $spec ]] && ! base=$(start_site "$dir" "${spec//PATH/$path}"); then
-    echo "$row|$fault|no site FAIL" >"$dir/line"
-    return
-  fi
+  clean_slot "$slot"
   local probe_flags=(--limit "$settle_limit_ms")
   case $tab in
     -) probe_flags+=(--press) ;;
     check) probe_flags+=(--quiet 3000) ;;
     *) probe_flags+=(--tab "$tab" --press) ;;
   esac
+  local base
+  if [[ $row == *offline ]]; then
+    # The session before, against a sound site, leaves its quotes in the cache.
+    mkdir -p "$dir/before"
+    if base=$(start_site "$dir/before" "" "$more"); then
+      run_program "$dir/before" "$slot" "$base" "" "${probe_flags[@]}"
+      stop_site "$dir/before"
+    fi
+    if [[ $(measured "$dir/before" view) != quote ]]; then
+      echo "$row|$fault|nothing cached before FAIL" >"$dir/line"
+      return
+    fi
+  fi
+  base=http://127.0.0.1:1  # nothing listens there: the site is down
+  local site_fault=${spec//PATH/$path}
+  [[ $spec == - ]] && site_fault=
+  if [[ -n $spec ]] && ! base=$(start_site "$dir" "$site_fault" "$more"); then
+    echo "$row|$fault|no site FAIL" >"$dir/line"
+    return
+  fi
   run_program "$dir" "$slot" "$base" "" "${probe_flags[@]}"
   stop_site "$dir"
 
-  if [[ $(measured "$dir" tab) == none ]]; then
-    touch "$work/$row.notab"
-    echo "$row|$fault|n/a (no tab)" >"$dir/line"
-    return
-  fi
   if [[ ! -s $dir/probe.out ]]; then
     echo "$row|$fault|no window FAIL" >"$dir/line"
     return
   fi
-  local view requests answers closed crash
-  view=$(measured "$dir" view)
-  if [[ $view == "$expected" ]]; then view="$view ok"; else view="$view FAIL (want $expected)"; fi
+  if [[ $(measured "$dir" tab) == none ]]; then
+    echo "$row|$fault|no tab \"$tab\" FAIL" >"$dir/line"
+    return
+  fi
+  # The view, and the boxes: one where the row expects one, none anywhere else.
+  local view boxes want_boxes=0 requests answers closed crash
+  view=$(measured "$dir" view) boxes=$(measured "$dir" boxes)
+  [[ $expected == *+box ]] && want_boxes=1
+  local shown=$view
+  ((boxes == 0)) || shown+=" +$boxes box"
+  if [[ $view == "${expected%+box}" && $boxes == "$want_boxes" ]]; then
+    shown+=" ok"
+  else
+    shown+=" FAIL (want $expected)"
+  fi
   local presses loading count
   presses=$(measured "$dir" presses) loading=$(measured "$dir" pressed_loading)
   requests="-/$presses"
@@ -232,7 +272,7 @@ run_cell() {
     if ((count > presses || count < presses - loading)); then requests+=" FAIL"; fi
   fi
   judge_program "$dir"
-  echo "$row|$fault|$view|$answers|$requests|$closed|$crash" >"$dir/line"
+  echo "$row|$fault|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
 }
 
 # One hostile settings.ini case; the program must start and show a quote.
@@ -240,6 +280,7 @@ run_settings_case() {
   local slot=$1 name=$2 lines=${3:-}
   local dir=$work/settings-${name// /-}
   mkdir -p "$dir"
+  clean_slot "$slot"
   local base
   if ! base=$(start_site "$dir" ""); then
     echo "settings.ini|$name|no site FAIL" >"$dir/line"
@@ -258,40 +299,21 @@ run_settings_case() {
   echo "settings.ini|$name|$view|$answers|-|$closed|$crash" >"$dir/line"
 }
 
-# The update check's row runs only once the program asks for the update file at all.
-update_check_exists() {
-  local base dir=$work/update-probe
-  mkdir -p "$dir"
-  base=$(start_site "$dir" "")
-  run_program "$dir" 0 "$base" "" --quiet 3000
-  stop_site "$dir"
-  grep -q "^/ver.txt"$'\t' "$dir/requests.log"
-}
-
 # The work, longest cells first so that the slots end together. Each job: a function
 # and its arguments, separated by "|".
 jobs_list=()
 cell_files=()
 settings_files=()
-have_update=
 for r in "${rows[@]}"; do
-  IFS='|' read -r row path tab expected_list <<<"$r"
+  IFS='|' read -r row path tab more expected_list <<<"$r"
   read -r -a expected <<<"$expected_list"
   for i in "${!faults[@]}"; do
     IFS='|' read -r fault spec <<<"${faults[$i]}"
+    [[ ${expected[$i]} != - ]] || continue
     [[ -z $only || $row/$fault =~ $only ]] || continue
-    cell_files+=("$work/$row-$fault/line")
-    if [[ $tab == check && -z $have_update ]]; then
-      say "does the program check for updates?"
-      if update_check_exists; then have_update=yes; else have_update=no; fi
-    fi
-    if [[ $tab == check && $have_update == no ]]; then
-      mkdir -p "$work/$row-$fault"
-      echo "$row|$fault|n/a (no update check)" >"$work/$row-$fault/line"
-      continue
-    fi
-    [[ -n $spec ]] && spec="$spec:PATH"
-    jobs_list+=("run_cell|$row|$path|$tab|${expected[$i]}|$fault|$spec")
+    cell_files+=("$work/${row// /-}-$fault/line")
+    [[ -n $spec && $spec != - ]] && spec="$spec:PATH"
+    jobs_list+=("run_cell|$row|$path|$tab|$more|${expected[$i]}|$fault|$spec")
   done
 done
 for c in "${settings_cases[@]}"; do

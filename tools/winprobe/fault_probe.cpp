@@ -7,11 +7,13 @@
 // view to settle, presses "Дальше >>>" once with --press (when the view has settled, or
 // after --press-after ms of loading), waits for it to settle again and --quiet ms more,
 // then closes the program and times its exit. Every 100 ms throughout it times the
-// window's answer to a message.
+// window's answer to a message, and answers any message box of the program: "No" when
+// it has that button, else "OK" (so that nothing the box offers is opened).
 // Printed: tab, presses, pressed_loading (presses made while a transfer ran), settled,
-// view (quote, loading, offline, no-quote, failure-N, empty), text, samples, slow (answers
-// later than 200 ms or none), worst_ms, gone (the window vanished before the close),
-// exit_ms (-1: not within 10 s), exit_code.
+// view (quote, cached: a quote under the header's cache notice, loading, offline,
+// no-quote, failure-N, empty), text, boxes (message boxes seen), box_text (the first
+// one's), samples, slow (answers later than 200 ms or none), worst_ms, gone (the window
+// vanished before the close), exit_ms (-1: not within 10 s), exit_code.
 // Exit status: 0 measured; 1 no desktop or window; 2 usage; 3 no such tab (the program
 // is closed all the same).
 #include <windows.h>
@@ -51,6 +53,8 @@ constexpr std::wstring_view kLoadingTexts[] = {
 };
 constexpr std::wstring_view kOfflineText = L"Нет сети \"Интернет\".....";
 constexpr std::wstring_view kNextButton = L"Дальше >>>";
+// The header's notice while the quotes on display come from the offline cache.
+constexpr std::wstring_view kCacheNotice = L"Цитаты из кэша от ";
 
 std::wstring fromCp1251(std::string_view text) {
     if (text.empty()) return {};
@@ -60,24 +64,57 @@ std::wstring fromCp1251(std::string_view text) {
     return out;
 }
 
+std::wstring oneLine(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\r', L' ');
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+}
+
 bool isLoading(const std::wstring& text) {
     return std::find(std::begin(kLoadingTexts), std::end(kLoadingTexts), text) != std::end(kLoadingTexts);
 }
 
-std::string classify(const std::wstring& text) {
+std::string classify(const std::wstring& text, bool cacheNotice) {
     if (text.empty()) return "empty";
     if (isLoading(text)) return "loading";
     if (text == kOfflineText) return "offline";
     if (text == fromCp1251(citrelle::kNoQuoteInAnswerText)) return "no-quote";
     for (const auto& failure : citrelle::kFetchFailureTexts)
         if (text == fromCp1251(failure.text)) return "failure-" + std::to_string(failure.reason);
-    return "quote";
+    return cacheNotice ? "cached" : "quote";
+}
+
+// A message box of the process `pid` on this desktop, or null.
+HWND findMessageBox(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found = nullptr;
+    } search{pid};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            wchar_t cls[16] = {};
+            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner != s.pid || std::wstring_view(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+            s.found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A message box's text: its static control, id 0xFFFF.
+std::wstring boxText(HWND box) {
+    if (const HWND text = GetDlgItem(box, 0xFFFF)) return controlText(text, kHungMs).value_or(L"");
+    return {};
 }
 
 // The program as seen from here, sampled every tick.
 class Watch {
 public:
-    Watch(HWND main, HWND view) : main_(main), view_(view) {}
+    Watch(HWND main, HWND view, DWORD pid) : main_(main), view_(view), pid_(pid) {}
 
     // One tick: waits, times the window's answer to a message, reads the view.
     void tick() {
@@ -97,7 +134,9 @@ public:
             worstMs_ = std::max(worstMs_, answered ? ms : static_cast<long>(kHungMs));
         }
         if (auto text = controlText(view_, kHungMs)) text_ = std::move(*text);
+        cacheNotice_ = findVisibleChildStartingWith(main_, kCacheNotice) != nullptr;
         started_ = started_ || !text_.empty();
+        answerBox();
     }
 
     bool settled() const { return !text_.empty() && !isLoading(text_); }
@@ -134,11 +173,10 @@ public:
         std::string out;
         out += "presses=" + std::to_string(presses_) + "\n";
         out += "pressed_loading=" + std::to_string(pressedLoading_) + "\n";
-        out += "view=" + classify(text_) + "\n";
-        std::wstring oneLine = text_;
-        std::replace(oneLine.begin(), oneLine.end(), L'\r', L' ');
-        std::replace(oneLine.begin(), oneLine.end(), L'\n', L' ');
-        out += "text=" + toUtf8(oneLine) + "\n";
+        out += "view=" + classify(text_, cacheNotice_) + "\n";
+        out += "text=" + toUtf8(oneLine(text_)) + "\n";
+        out += "boxes=" + std::to_string(boxes_) + "\n";
+        out += "box_text=" + toUtf8(oneLine(firstBoxText_)) + "\n";
         out += "samples=" + std::to_string(samples_) + "\n";
         out += "slow=" + std::to_string(slow_) + "\n";
         out += "worst_ms=" + std::to_string(worstMs_) + "\n";
@@ -150,9 +188,27 @@ public:
     void countStartUpFetch() { ++presses_; }
 
 private:
+    // Counts a box the first time it is seen and answers it; the answer is posted, so
+    // the box may still be there at the next tick.
+    void answerBox() {
+        const HWND box = findMessageBox(pid_);
+        if (!box) return;
+        if (box != lastBox_) {
+            if (boxes_++ == 0) firstBoxText_ = boxText(box);
+            lastBox_ = box;
+        }
+        const int answer = GetDlgItem(box, IDNO) ? IDNO : IDOK;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+    }
+
     HWND main_;
     HWND view_;
+    DWORD pid_;
     std::wstring text_;
+    bool cacheNotice_ = false;
+    int boxes_ = 0;
+    HWND lastBox_ = nullptr;
+    std::wstring firstBoxText_;
     int samples_ = 0;
     int slow_ = 0;
     long worstMs_ = 0;
@@ -242,7 +298,7 @@ int main() {
     while (!view && Clock::now() < startDeadline) {
         if (!onDesktop) onDesktop = enterDesktop(options->desktop);
         main = onDesktop ? findMainWindow() : nullptr;
-        view = main ? findChildOfClass(main, L"Edit") : nullptr;
+        view = main ? findQuoteView(main) : nullptr;
         if (!view) std::this_thread::sleep_for(kTick);
     }
     if (!view) {
@@ -253,7 +309,7 @@ int main() {
     GetWindowThreadProcessId(main, &pid);
     const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
 
-    Watch watch(main, view);
+    Watch watch(main, view, pid);
     int status = 0;
     if (!options->tab) watch.countStartUpFetch();
     // A press of a page source's tab comes after the start-up quote, so that the two

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         // before this thread owns any window; the handle stays open for the process's life.
         if (!onDesktop) onDesktop = enterDesktop(*desktopName);
         main = onDesktop ? findMainWindow() : nullptr;
-        const HWND view = main ? findChildOfClass(main, L"Edit") : nullptr;
+        const HWND view = main ? findQuoteView(main) : nullptr;
         text = view ? controlText(view, kMessageTimeoutMs) : std::nullopt;
         if ((text && isQuote(*text)) || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

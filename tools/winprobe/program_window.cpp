@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -30,6 +31,14 @@ HWND findChild(HWND parent, ChildSearch search) {
     return search.found;
 }
 
+// The text the window keeps: read without a message, so a hung program cannot
+// hang a search.
+std::wstring keptText(HWND hwnd) {
+    wchar_t text[128] = {};
+    const int n = GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+    return std::wstring(text, static_cast<std::size_t>(std::max(n, 0)));
+}
+
 }  // namespace
 
 bool enterDesktop(const std::string& name) {
@@ -54,25 +63,19 @@ HWND findMainWindow() {
     return found;
 }
 
-HWND findChildOfClass(HWND main, std::wstring_view className) {
-    return findChild(main, {[](HWND hwnd, std::wstring_view wanted) {
-                                wchar_t cls[64] = {};
-                                GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-                                return CompareStringOrdinal(cls, -1, wanted.data(), static_cast<int>(wanted.size()),
-                                                            TRUE) == CSTR_EQUAL;
-                            },
-                            className});
+HWND findQuoteView(HWND main) {
+    return FindWindowExW(main, nullptr, L"Edit", nullptr);
 }
 
 HWND findChildWithText(HWND main, std::wstring_view text) {
+    return findChild(main, {[](HWND hwnd, std::wstring_view wanted) { return keptText(hwnd) == wanted; }, text});
+}
+
+HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix) {
     return findChild(main, {[](HWND hwnd, std::wstring_view wanted) {
-                                // The text the window keeps: read without a message, so
-                                // a hung program cannot hang the search.
-                                wchar_t title[128] = {};
-                                GetWindowTextW(hwnd, title, static_cast<int>(std::size(title)));
-                                return wanted == title;
+                                return IsWindowVisible(hwnd) && keptText(hwnd).starts_with(wanted);
                             },
-                            text});
+                            prefix});
 }
 
 std::optional<std::wstring> controlText(HWND control, UINT timeoutMs) {

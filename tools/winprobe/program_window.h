@@ -18,10 +18,13 @@ bool enterDesktop(const std::string& name);
 
 // The top-level window titled "Citrelle 2.0", or null.
 HWND findMainWindow();
-// The first child window of `main` (at any depth) of class `className`, or null.
-HWND findChildOfClass(HWND main, std::wstring_view className);
+// The quote view: the main window's own EDIT child, or null while it is not made yet.
+// Only a direct child will do: the favourites' memo, one level deeper, is made first.
+HWND findQuoteView(HWND main);
 // The first child window of `main` (at any depth) whose text is `text`, or null.
 HWND findChildWithText(HWND main, std::wstring_view text);
+// The first visible child window of `main` (at any depth) whose text starts with `prefix`, or null.
+HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix);
 
 // The control's text read with WM_GETTEXT, the way from another process; nothing
 // when the control does not answer within `timeoutMs`.
