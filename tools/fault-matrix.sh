@@ -67,11 +67,14 @@ faults=(
 # failure N, no-quote the text for an answer without quotes, cached a quote under the
 # cache notice, "+box" one message box, "-" no cell. A row named "... offline" runs
 # against a cache filled by a run before. The random answer is capped at 1 MB, a page at 16 MB.
+# The update check's fields are free text: a page with three ">" in it is split like a
+# version file and announced (its address is no web address: the box offers only OK);
+# with the site down, the view tells the random fetch's failure.
 rows=(
   "random|/forweb/index.php|-||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote failure-3 failure-3"
   "abyss|/abyss/|Бездна||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
   "approved|/|Аппрувир||quote failure-1 failure-4 failure-4 failure-5 failure-2 no-quote no-quote no-quote failure-3"
-  "update|/ver.txt|check|--version 2.1|quote+box quote quote quote quote quote quote quote quote quote"
+  "update|/ver.txt|check|--version 2.1|quote+box failure-1 quote quote quote quote quote+box quote quote quote"
   "random offline|/forweb/index.php|-||- cached cached - cached failure-2 - - - -"
   "abyss offline|/abyss/|Бездна||- cached cached - cached failure-2 - - - -"
   "approved offline|/|Аппрувир||- cached cached - cached failure-2 - - - -"
@@ -268,8 +271,11 @@ run_cell() {
   if [[ -n $spec ]]; then
     count=$(awk -F'\t' -v p="$path" '$1 == p' "$dir/requests.log" | wc -l)
     requests="$count/$presses"
-    # At most one request per press; one for each press made when no transfer ran.
-    if ((count > presses || count < presses - loading)); then requests+=" FAIL"; fi
+    # At most one request per press; one for each press made when no transfer ran,
+    # but for a page source's press that steps through the page it holds.
+    local needed=$((presses - loading))
+    if [[ $tab != - && $tab != check && ($view == quote || $view == cached) ]]; then needed=1; fi
+    if ((count > presses || count < needed)); then requests+=" FAIL"; fi
   fi
   judge_program "$dir"
   echo "$row|$fault|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
