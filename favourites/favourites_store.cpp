@@ -231,14 +231,16 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     strip_ = &make<MultiElement>(hostFor<TClassChildPanelEx_D56720>);
     strip_->create<TClassChildPanelEx_D56720>(*panel_);
     // The search field above the list, both in a column of the list's width.
+    // The field is made last, which puts it first for Tab (the later window
+    // lies above); the list fills what the field leaves.
     auto& column = make<THIPanel>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 319,
                                                        .Align = align::Left, .Color = kPanelColor});
-    search_ = &make<THIEdit>(column, WinSettings{.Left = 0, .Top = 0, .Width = 85, .Height = kSearchHeight,
-                                                 .Align = align::Top, .Color = systemColor(COLOR_WINDOW)},
-                             EditSettings{.Cue = "Поиск"});
     list_ = &make<THIListBox>(column, WinSettings{.Left = 0, .Top = kSearchHeight, .Width = 85,
                                                   .Height = 319 - kSearchHeight, .Align = align::Client,
                                                   .Color = systemColor(COLOR_WINDOW)});
+    search_ = &make<THIEdit>(column, WinSettings{.Left = 0, .Top = 0, .Width = 85, .Height = kSearchHeight,
+                                                 .Align = align::Top, .Color = systemColor(COLOR_WINDOW)},
+                             EditSettings{.Cue = "Поиск"});
     memo_ = &make<THIMemo>(*panel_, WinSettings{.Left = 86, .Top = 1, .Width = 442, .Height = 319,
                                                 .Align = align::Client, .Color = systemColor(COLOR_WINDOW)});
     menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату\nКопировать"});

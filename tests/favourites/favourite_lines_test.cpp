@@ -134,7 +134,7 @@ TEST(FavouritesDelete, RemovesTheStoreLineOnly) {
 
 TEST(FavouritesSearch, FoldsCapitalsOfWindows1251ToSmallLetters) {
     struct Case {
-        const char* capital;  // UTF-8
+        const char* capital;
         const char* small;
     };
     const Case cases[] = {
@@ -146,7 +146,7 @@ TEST(FavouritesSearch, FoldsCapitalsOfWindows1251ToSmallLetters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capital);
-        const std::string capital = utf8ToCp1251(c.capital), small = utf8ToCp1251(c.small);
+        const std::string capital = c.capital, small = c.small;
         ASSERT_EQ(capital.size(), 1u);
         EXPECT_EQ(foldCase1251(capital[0]), small[0]);
     }
@@ -158,10 +158,10 @@ TEST(FavouritesSearch, FoldsCapitalsOfWindows1251ToSmallLetters) {
     EXPECT_EQ(foldCase1251('\x98'), '\x98');
 }
 
-// Entry lines of UTF-8 texts, as the program stores them (Windows-1251 in hex).
+// Entry lines as the program stores them, the texts in hex.
 FavouriteLines favourites(const std::vector<std::pair<std::string, std::string>>& entries) {
     FavouriteLines f;
-    for (const auto& [number, text] : entries) f.append(number + ">" + THIStream2Hex::toHex(utf8ToCp1251(text)));
+    for (const auto& [number, text] : entries) f.append(number + ">" + THIStream2Hex::toHex(text));
     return f;
 }
 
@@ -173,7 +173,7 @@ TEST(FavouritesSearch, KeepsTheEntriesWhoseNumberOrTextHoldsTheSearch) {
         {"77", "ничего\r\n"},
     });
     struct Case {
-        const char* search;  // UTF-8
+        const char* search;
         Lines numbers;
     };
     const Case cases[] = {
@@ -194,7 +194,7 @@ TEST(FavouritesSearch, KeepsTheEntriesWhoseNumberOrTextHoldsTheSearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
         Lines numbers;
-        for (const auto& e : f.entries(utf8ToCp1251(c.search))) numbers.push_back(e.number);
+        for (const auto& e : f.entries(c.search)) numbers.push_back(e.number);
         EXPECT_EQ(numbers, c.numbers);
     }
 }
@@ -202,8 +202,8 @@ TEST(FavouritesSearch, KeepsTheEntriesWhoseNumberOrTextHoldsTheSearch) {
 TEST(FavouritesSearch, AFilteredEntryNamesItsOwnStoreLine) {
     FavouriteLines f = favourites({{"1", "кот\r\n"}, {"2", "пёс\r\n"}, {"3", "Кот и пёс\r\n"}});
     f.append("a hand-edited note");
-    f.append("4>" + THIStream2Hex::toHex(utf8ToCp1251("КОТ\r\n")));
-    const auto shown = f.entries(utf8ToCp1251("кот"));
+    f.append("4>" + THIStream2Hex::toHex("КОТ\r\n"));
+    const auto shown = f.entries("кот");
     ASSERT_EQ(shown.size(), 3u);
     // The second entry on show is the third line; the third, past the note, the fifth.
     EXPECT_EQ(shown[1].line, 2u);

@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "core/codepage.h"
 #include "core/kinds/stream2hex.h"
 #include "core/side_effects.h"
 #include "core/text_rules.h"
@@ -33,9 +32,9 @@ protected:
     void chooseFromMenu(int item) {
         SendMessageW(store->panel().handle(), WM_COMMAND, MAKEWPARAM(store->menu().commandId(item), 0), 0);
     }
-    // Types `text` (UTF-8) into the search field, replacing what it held.
+    // Types `text` into the search field, replacing what it held.
     void search(const char* text) {
-        SetWindowTextW(store->search().handle(), wide(utf8ToCp1251(text)).c_str());
+        SetWindowTextW(store->search().handle(), wide(text).c_str());
         test::pump();
     }
     bool panelOnTop() { return GetWindow(form->handle(), GW_CHILD) == store->panel().handle(); }
@@ -261,10 +260,10 @@ TEST_F(FavouritesStore, StripButtonsCarryTheirLabelsAndHints) {
     }
 }
 
-// Entry lines of UTF-8 texts, as the program stores them (Windows-1251 in hex).
+// Entry lines as the program stores them, the texts in hex.
 std::string entries(const std::vector<std::pair<std::string, std::string>>& texts) {
     std::string file;
-    for (const auto& [number, text] : texts) file += number + ">" + THIStream2Hex::toHex(utf8ToCp1251(text)) + "\r\n";
+    for (const auto& [number, text] : texts) file += number + ">" + THIStream2Hex::toHex(text) + "\r\n";
     return file;
 }
 
@@ -310,7 +309,7 @@ TEST_F(FavouritesStore, DeleteAndCopyActOnTheEntrySelectedInTheFilteredList) {
     chooseFromMenu(2);  // "Копировать"
     EXPECT_EQ(out.count(Store::Out::copyQuote), 1u);
     EXPECT_EQ(toText(read(Store::Get::copiedNumber)), "3");
-    EXPECT_EQ(toText(read(Store::Get::copiedText)), utf8ToCp1251("КОТ и пёс\r\n"));
+    EXPECT_EQ(toText(read(Store::Get::copiedText)), "КОТ и пёс\r\n");
 
     click(strip().removeButton());
     EXPECT_EQ(fileBytes(), entries({{"1", "кот\r\n"}, {"2", "пёс\r\n"}}) + note);

@@ -7,15 +7,16 @@
 #include <iterator>
 #include <memory>
 
-#include "core/codepage.h"
 #include "core/kinds/stream2hex.h"
 #include "core/win/clipboard.h"
 #include "core/win/edit.h"
+#include "core/win/label.h"
 #include "core/text_rules.h"
 #include "core/win/list_box.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "core/win/panel.h"
+#include "core/win/popup_menu.h"
 #include "favourites/favourites_store.h"
 #include "favourites/quote_added_notice.h"
 #include "panels/header_panel.h"
@@ -152,7 +153,7 @@ TEST_F(RootFavourites, TheFavouritesTabShowsTheListAndTheSelectedNumberUntilHidd
 }
 
 TEST_F(RootFavourites, CtrlCAndTheMenuCopyTheSelectedFavouriteWithItsNumberAndPage) {
-    const std::string text = utf8ToCp1251("Первая строка\r\nвторая\r\n");
+    const std::string text = "Первая строка\r\nвторая\r\n";
     std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary)
         << "7>" << THIStream2Hex::toHex(text) << "\r\n" << "8>41\r\n";
     startRoot();
@@ -160,7 +161,7 @@ TEST_F(RootFavourites, CtrlCAndTheMenuCopyTheSelectedFavouriteWithItsNumberAndPa
     ASSERT_TRUE(press(form, '4', true));
     ASSERT_TRUE(shown());
     selectFirstFavourite();
-    const std::string copied = utf8ToCp1251("Первая строка\r\nвторая") + "\r\n#7 " + base + "/quote/7";
+    const std::string copied = "Первая строка\r\nвторая\r\n#7 " + base + "/quote/7";
 
     ASSERT_TRUE(copyToClipboard(form, "before"));
     EXPECT_TRUE(press(favourites().list().handle(), 'C', true));
@@ -173,8 +174,10 @@ TEST_F(RootFavourites, CtrlCAndTheMenuCopyTheSelectedFavouriteWithItsNumberAndPa
     // Back on the quotes, Ctrl+C copies the quote on display again.
     ASSERT_TRUE(press(form, '3', true));
     ASSERT_FALSE(shown());
-    EXPECT_TRUE(press(form, 'C', true));
-    EXPECT_TRUE(test::clipboardText().ends_with("#42 " + base + "/quote/42")) << test::clipboardText();
+    // (once the quote the tab asked for has come)
+    EXPECT_TRUE(test::pumpUntil([&] {
+        return press(form, 'C', true) && test::clipboardText().ends_with("#42 " + base + "/quote/42");
+    }, 10000)) << test::clipboardText();
 }
 
 TEST_F(RootFavourites, TheKeysReachTheTabsTheSearchTheAboutBoxAndTheTray) {
@@ -186,13 +189,13 @@ TEST_F(RootFavourites, TheKeysReachTheTabsTheSearchTheAboutBoxAndTheTray) {
     };
     struct Case {
         UINT key;
-        const char* title;  // UTF-8
+        const char* title;
     };
     const Case tabs[] = {{'1', "Апрувированные цитаты"}, {'2', "Цитаты Бездны"}, {'3', "Лучшие цитаты портала"}};
     for (const Case& c : tabs) {
         SCOPED_TRACE(c.title);
         EXPECT_TRUE(press(form, c.key, true));
-        EXPECT_EQ(title(), utf8ToCp1251(c.title));
+        EXPECT_EQ(title(), c.title);
     }
     // On the random quotes the next quote may be asked for; there is no previous one.
     EXPECT_TRUE(press(form, VK_RIGHT));
