@@ -28,7 +28,7 @@ const int kSearchHeight = 21;
 class FavouritesStore final : public Element, private ArraySource {
 public:
     struct In {
-        enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select, search, copy };
+        enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select, filter, copy };
     };
     struct Get {
         enum : std::uint16_t { shown = 0, entries, copiedNumber, copiedText };
@@ -74,7 +74,7 @@ public:
             shown_ = false;
             break;
         case In::select: select(toInteger(d)); break;
-        case In::search:
+        case In::filter:
             search_ = toText(d);
             list();
             break;
@@ -126,12 +126,12 @@ private:
     // The entries the search lets through, in the list.
     void list() {
         entries_ = lines_.entries(search_);
-        std::string list;
+        std::string items;
         for (const auto& e : entries_) {
-            list += e.number;
-            list += "\r\n";
+            items += e.number;
+            items += "\r\n";
         }
-        fireText(numbers, std::move(list));
+        fireText(numbers, std::move(items));
     }
 
     void toggle() {
@@ -272,7 +272,7 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
         {store, FavouritesStore::In::remove},
         {store, FavouritesStore::In::copy},
     }));
-    link(search_->changed, store, FavouritesStore::In::search);
+    link(search_->changed, store, FavouritesStore::In::filter);
 
     using Strip = TClassChildPanelEx_D56720;
     link(strip_->outputs[Strip::Out::remove], store, FavouritesStore::In::remove);
