@@ -1,5 +1,6 @@
 #include "core/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -87,6 +88,28 @@ std::string utf16ToCp1251(std::u16string_view text) {
         out.push_back(c >= 0xD800 && c < 0xE000 ? '?' : toByte(c));
     }
     return out;
+}
+
+char foldCase1251(char c) {
+    static const std::array<char, 256> folded = [] {
+        std::array<char, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            char32_t u = b < 0x80 ? static_cast<char32_t>(b) : kHigh[static_cast<std::size_t>(b - 0x80)];
+            if ((u >= U'A' && u <= U'Z') || (u >= 0x0410 && u <= 0x042F)) u += 0x20;
+            else if (u >= 0x0400 && u <= 0x040F) u += 0x50;
+            else if (u == 0x0490) u = 0x0491;
+            if (u == 0x0451) u = 0x0435;  // ё as е
+            table[static_cast<std::size_t>(b)] = cp1251Byte(u).value_or(byte);
+        }
+        return table;
+    }();
+    return folded[static_cast<unsigned char>(c)];
+}
+
+bool containsFolded(std::string_view text, std::string_view part) {
+    const auto same = [](char a, char b) { return foldCase1251(a) == foldCase1251(b); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 std::string decodeCharacterReferences(std::string_view text) {

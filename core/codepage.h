@@ -19,6 +19,12 @@ std::string decodeCharacterReferences(std::string_view text);
 // The other way: "&", "<", ">" and '"' as their named entities, all else unchanged.
 std::string escapeHtml(std::string_view text);
 
+// Search folding: Latin and Cyrillic capitals become small letters, and ё
+// becomes е, which Russian text often writes in its place. Other bytes stay.
+char foldCase1251(char c);
+// Whether `text` holds `part`, both folded; an empty part is in every text.
+bool containsFolded(std::string_view text, std::string_view part);
+
 // Convenience for tests and tools that hold UTF-8 (source literals).
 std::string utf8ToCp1251(std::string_view utf8);
 std::string cp1251ToUtf8(std::string_view text);

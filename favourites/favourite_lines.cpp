@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/codepage.h"
 #include "core/kinds/str_list.h"
+#include "core/kinds/stream2hex.h"
 
 namespace citrelle {
 
@@ -48,6 +50,15 @@ std::vector<FavouriteEntry> FavouriteLines::entries() const {
         if (separator == std::string::npos) continue;
         out.push_back({line.substr(0, separator), line.substr(separator + 1), i});
     }
+    return out;
+}
+
+std::vector<FavouriteEntry> FavouriteLines::entries(std::string_view search) const {
+    std::vector<FavouriteEntry> out = entries();
+    if (search.empty()) return out;
+    std::erase_if(out, [search](const FavouriteEntry& e) {
+        return !containsFolded(e.number, search) && !containsFolded(THIStream2Hex::fromHex(e.hexText), search);
+    });
     return out;
 }
 

@@ -49,6 +49,11 @@ public:
 
     // The lines with a '>' (empty ones and those without are skipped), in file order.
     std::vector<FavouriteEntry> entries() const;
+    // The listed entries whose number or decoded text holds `search`, case
+    // folded (foldCase1251); an empty search keeps them all. Each still names
+    // its store line, so a command on a position of the filtered list acts on
+    // the entry shown there.
+    std::vector<FavouriteEntry> entries(std::string_view search) const;
 
     // Whether `entry` may be added; `duplicates` receives the number of lines
     // already holding its number (each is reported to the user).

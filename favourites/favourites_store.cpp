@@ -1,9 +1,11 @@
 #include "favourites/favourites_store.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/kinds/str_list.h"
 #include "core/kinds/stream2hex.h"
+#include "core/win/edit.h"
 #include "core/win/file_io.h"
 #include "core/win/list_box.h"
 #include "core/win/memo.h"
@@ -19,16 +21,17 @@ namespace citrelle {
 namespace {
 
 const std::uint32_t kPanelColor = webColor(0xFFFBF0);
+const int kSearchHeight = 21;
 
 // The store itself: the file's lines, the entries listed, and what each
 // command does with them. The panel's windows are joined to it by links.
 class FavouritesStore final : public Element, private ArraySource {
 public:
     struct In {
-        enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select };
+        enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select, filter, copy };
     };
     struct Get {
-        enum : std::uint16_t { shown = 0, entries };
+        enum : std::uint16_t { shown = 0, entries, copiedNumber, copiedText };
     };
 
     // The file is read at once: a command before the first refresh (a sort,
@@ -42,6 +45,7 @@ public:
     Output lowered;         // NULL, the toggle hid the panel
     Output toggled;         // NULL, at the end of every toggle
     Output stored;          // NULL, an added entry is in the file
+    Output copyQuote;       // NULL, the selected entry is to be copied
     // Refusals, each to its message box: the entry line; NULL; a text naming
     // the number; a text naming the file.
     Output emptyQuote, duplicate, badNumber, saveFailed;
@@ -66,10 +70,18 @@ public:
             break;
         case In::refresh: refresh(); break;
         case In::hide:
-            panel_.lower();
+            lower();
             shown_ = false;
             break;
         case In::select: select(toInteger(d)); break;
+        case In::filter:
+            search_ = toText(d);
+            list();
+            break;
+        case In::copy:
+            copied_ = selectedEntry();
+            if (copied_) fireNull(copyQuote);
+            break;
         default: Element::work(port, d); break;
         }
     }
@@ -78,6 +90,10 @@ public:
         switch (port) {
         case Get::shown: out = TData::of(shown_ ? 1 : 0); break;
         case Get::entries: out = TData::ofArray(this); break;
+        case Get::copiedNumber: out = copied_ ? TData::of(copied_->number) : TData::null(); break;
+        case Get::copiedText:
+            out = copied_ ? TData::of(THIStream2Hex::fromHex(copied_->hexText)) : TData::null();
+            break;
         default: Element::get(port, out); break;
         }
     }
@@ -104,18 +120,23 @@ private:
 
     void refresh() {
         load();
-        entries_ = lines_.entries();
-        std::string list;
+        list();
+    }
+
+    // The entries the search lets through, in the list.
+    void list() {
+        entries_ = lines_.entries(search_);
+        std::string items;
         for (const auto& e : entries_) {
-            list += e.number;
-            list += "\r\n";
+            items += e.number;
+            items += "\r\n";
         }
-        fireText(numbers, std::move(list));
+        fireText(numbers, std::move(items));
     }
 
     void toggle() {
         if (shown_) {
-            panel_.lower();
+            lower();
             shown_ = false;
             fireNull(lowered);
         } else {
@@ -151,14 +172,27 @@ private:
         fireNull(stored);
     }
 
-    // The list shows only the lines with a number: its position names the
-    // entry, whose store line may lie further down.
-    void remove() {
+    // Behind the quote view, the panel's windows keep no focus: the keys
+    // would go on typing into a search field nobody sees.
+    void lower() {
+        panel_.lower();
+        const HWND focus = GetFocus();
+        if (focus && IsChild(panel_.handle(), focus)) SetFocus(GetParent(panel_.handle()));
+    }
+
+    // The list shows only the lines with a number that the search lets
+    // through: its position names the entry, whose store line may lie
+    // further down.
+    std::optional<FavouriteEntry> selectedEntry() {
         TData index;
         read(listIndex, index);
         const std::int32_t position = toInteger(index);
-        if (position >= 0 && position < static_cast<std::int32_t>(entries_.size()))
-            lines_.removeLine(entries_[static_cast<std::size_t>(position)].line);
+        if (position < 0 || position >= static_cast<std::int32_t>(entries_.size())) return std::nullopt;
+        return entries_[static_cast<std::size_t>(position)];
+    }
+
+    void remove() {
+        if (const auto entry = selectedEntry()) lines_.removeLine(entry->line);
         save();
         refresh();
     }
@@ -175,6 +209,9 @@ private:
     THIPanel& panel_;
     FavouriteLines lines_;
     std::vector<FavouriteEntry> entries_;
+    std::string search_;
+    // The entry of the last copy request, which the clipboard chain reads.
+    std::optional<FavouriteEntry> copied_;
     bool shown_ = false;
 };
 
@@ -193,11 +230,20 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     // The strip docks first, so that it spans the panel's whole width.
     strip_ = &make<MultiElement>(hostFor<TClassChildPanelEx_D56720>);
     strip_->create<TClassChildPanelEx_D56720>(*panel_);
-    list_ = &make<THIListBox>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 319,
-                                                   .Align = align::Left, .Color = systemColor(COLOR_WINDOW)});
+    // The search field above the list, both in a column of the list's width.
+    // The field is made last, which puts it first for Tab (the later window
+    // lies above); the list fills what the field leaves.
+    auto& column = make<THIPanel>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 319,
+                                                       .Align = align::Left, .Color = kPanelColor});
+    list_ = &make<THIListBox>(column, WinSettings{.Left = 0, .Top = kSearchHeight, .Width = 85,
+                                                  .Height = 319 - kSearchHeight, .Align = align::Client,
+                                                  .Color = systemColor(COLOR_WINDOW)});
+    search_ = &make<THIEdit>(column, WinSettings{.Left = 0, .Top = 0, .Width = 85, .Height = kSearchHeight,
+                                                 .Align = align::Top, .Color = systemColor(COLOR_WINDOW)},
+                             EditSettings{.Cue = "Поиск"});
     memo_ = &make<THIMemo>(*panel_, WinSettings{.Left = 86, .Top = 1, .Width = 442, .Height = 319,
                                                 .Align = align::Client, .Color = systemColor(COLOR_WINDOW)});
-    menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату"});
+    menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату\nКопировать"});
 
     auto& store = make<FavouritesStore>(file_, *panel_);
     const auto box = [&](const char* text, const char* caption, int icon) -> THIMessage& {
@@ -221,7 +267,12 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     link(list_->selection, store, FavouritesStore::In::select);
     // The right button opens the menu, selected entry or not.
     link(list_->mouseUp, wire.dispatch({Port::none(), {*menu_, THIPopupMenu::In::popup}}));
-    link(menu_->chosen, wire.dispatch({{port, Out::exportQuote}, {store, FavouritesStore::In::remove}}));
+    link(menu_->chosen, wire.dispatch({
+        {port, Out::exportQuote},
+        {store, FavouritesStore::In::remove},
+        {store, FavouritesStore::In::copy},
+    }));
+    link(search_->changed, store, FavouritesStore::In::filter);
 
     using Strip = TClassChildPanelEx_D56720;
     link(strip_->outputs[Strip::Out::remove], store, FavouritesStore::In::remove);
@@ -234,6 +285,11 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     link(port.outputs[In::font], *memo_, THIMemo::In::font);
     link(port.outputs[In::refresh], store, FavouritesStore::In::refresh);
     link(port.outputs[In::hide], store, FavouritesStore::In::hide);
+    link(port.outputs[In::copy], store, FavouritesStore::In::copy);
+    link(port.outputs[In::search], *search_, THIEdit::In::focus);
+    link(store.copyQuote, port, Out::copyQuote);
+    link(port.dataInputs[Get::copiedNumber], store, FavouritesStore::Get::copiedNumber);
+    link(port.dataInputs[Get::copiedText], store, FavouritesStore::Get::copiedText);
     link(store.selectedNumber, port, Out::selectedNumber);
     link(store.lowered, port, Out::lowered);
     link(store.toggled, port, Out::toggled);

@@ -1,6 +1,8 @@
 // The favourites store: the favourites file in memory and the favourites
-// panel over the quote view, a list of quote numbers on the left and the
-// selected quote's text on the right, the command strip along the bottom.
+// panel over the quote view, a list of quote numbers on the left under a
+// search field that filters it, the selected quote's text on the right, the
+// command strip along the bottom. Delete and copy act on the entry selected
+// in the list as it is shown, filtered or not.
 //
 // Every change (add, delete, clear, sort) is written to the file at once,
 // which then holds its old content or the new one, never a cut one; a save
@@ -17,6 +19,7 @@
 
 namespace citrelle {
 
+class THIEdit;
 class THIListBox;
 class THIMemo;
 class THIPanel;
@@ -31,8 +34,10 @@ public:
 
     THIPanel& panel() { return *panel_; }
     THIListBox& list() { return *list_; }
+    // Filters the list as the user types (number or text, any case).
+    THIEdit& search() { return *search_; }
     THIMemo& memo() { return *memo_; }
-    // "Сохранить цитату", "Удалить цитату".
+    // "Сохранить цитату", "Удалить цитату", "Копировать".
     THIPopupMenu& menu() { return *menu_; }
     // The host of the command strip TClassChildPanelEx_D56720.
     MultiElement& commandStrip() { return *strip_; }
@@ -41,6 +46,7 @@ public:
 private:
     std::string file_;
     THIPanel* panel_;
+    THIEdit* search_;
     THIListBox* list_;
     THIMemo* memo_;
     THIPopupMenu* menu_;

@@ -33,15 +33,17 @@ TClassChildPanel_DC4F38::TClassChildPanel_DC4F38(Win& parent) : Container(In::co
     group.Align = align::Right;
     group.Color = kBarColor;
     panel_ = &make<THIPanel>(parent, group);
-    add_ = &make<ThiButtonEx>(*panel_, at(0, 0, 190, 15), button("Добавить цитату в избранное", 20));
-    previous_ = &make<ThiButtonEx>(*panel_, at(0, 15, 90, 25, "Предыдущая цитата"), button("<<< Назад", 10));
-    next_ = &make<ThiButtonEx>(*panel_, at(100, 15, 90, 25, "Следующая цитата"), button("Дальше >>>", 10));
+    add_ = &make<ThiButtonEx>(*panel_, at(0, 0, 190, 15, "Добавить цитату в избранное (Ctrl+D)"), button("Добавить цитату в избранное", 20));
+    previous_ = &make<ThiButtonEx>(*panel_, at(0, 15, 90, 25, "Предыдущая цитата (стрелка влево)"), button("<<< Назад", 10));
+    next_ = &make<ThiButtonEx>(*panel_, at(100, 15, 90, 25, "Следующая цитата (стрелка вправо, пробел)"), button("Дальше >>>", 10));
 
     link(ports().outputs[In::previousEnabled], *previous_, ThiButtonEx::In::enabled);
     link(next_->click, ports(), Out::next);
     link(add_->click, ports(), Out::add);
     link(previous_->click, ports(), Out::previous);
     link(ports().dataInputs[Get::previousHandle], *previous_, ThiButtonEx::Get::handle);
+    link(ports().dataInputs[Get::nextHandle], *next_, ThiButtonEx::Get::handle);
+    link(ports().dataInputs[Get::addHandle], *add_, ThiButtonEx::Get::handle);
 }
 
 }  // namespace citrelle

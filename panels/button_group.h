@@ -4,7 +4,9 @@
 // `previousEnabled`: "<<< Назад" enabled by the truth rule.
 // Outputs, each NULL: `next`, `add` and `previous` when their button is
 // clicked; `spare` and outputs 2 to 4 never fire.
-// `previousHandle`: the window handle of "<<< Назад".
+// `previousHandle`, `nextHandle`, `addHandle`: the window handles of
+// "<<< Назад", "Дальше >>>" and the add button (the keys that stand for
+// them act only while they can be clicked).
 #pragma once
 
 #include "core/container.h"
@@ -24,7 +26,7 @@ public:
         enum : std::uint16_t { next = 0, spare = 1, add = 5, previous = 6, count = 7 };
     };
     struct Get {
-        enum : std::uint16_t { previousHandle = 0, count = 1 };
+        enum : std::uint16_t { previousHandle = 0, nextHandle = 1, addHandle = 2, count = 3 };
     };
 
     // `parent`: the panel of the navigation bar.

@@ -37,7 +37,8 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
                                          .Color = webColor(0xFF8040)},
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});
-    about_ = &make<ThiButtonEx>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 20, .Height = 17, .Align = align::Left},
+    about_ = &make<ThiButtonEx>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 20, .Height = 17, .Align = align::Left,
+                                                         .Hint = "О программе (F1)"},
                                 ButtonExSettings{.Caption = "?", .CornerSize = {2, 2}});
     title_ = &make<THILabel>(*panel_, labelWindow(21, 550, align::Client, FontInfo{"Times New Roman", 10, 0, 0, 204}),
                              LabelSettings{.Caption = "Лучшие цитаты портала", .Alignment = alignment::Center});
@@ -80,6 +81,7 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
         noNotice,
     }));
     link(about_->click, aboutBox, THIMessage::In::show);
+    link(ports().outputs[In::about], aboutBox, THIMessage::In::show);
 }
 
 }  // namespace citrelle

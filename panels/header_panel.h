@@ -30,11 +30,12 @@ std::string aboutText(const AboutFacts& facts);
 // first read); `settingsPath`: the settings file path (NULL likewise).
 // `notice`: the notice label, left of the credit, shows the incoming text (an
 // empty text clears it); it says when the quotes come from the offline cache.
+// `about`: shows the about box, as the "?" button does (F1).
 // Inputs 0 and 2 and output 0 do nothing.
 class TClassChildPanelEx_DBA3C8 : public Container {
 public:
     struct In {
-        enum : std::uint16_t { readFontSize = 1, title = 3, notice = 4, count = 5 };
+        enum : std::uint16_t { readFontSize = 1, title = 3, notice = 4, about = 5, count = 6 };
     };
     struct Out {
         enum : std::uint16_t { fontSizeRead = 1, count = 2 };

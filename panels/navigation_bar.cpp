@@ -108,6 +108,8 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
 
     link(ports().dataInputs[Get::currentNumber], *number_, THILabel::Get::text);
     link(ports().dataInputs[Get::previousButton], *group_, TClassChildPanel_DC4F38::Get::previousHandle);
+    link(ports().dataInputs[Get::nextButton], *group_, TClassChildPanel_DC4F38::Get::nextHandle);
+    link(ports().dataInputs[Get::addButton], *group_, TClassChildPanel_DC4F38::Get::addHandle);
 }
 
 }  // namespace citrelle

@@ -8,7 +8,8 @@
 // Outputs (NULL): `next`; `openQuotePage`, the number link clicked; `add` to
 // the favourites; `previous`; `spare` never fires.
 // Data outputs: `currentNumber`, the number link's caption ("----" until
-// `number` first arrives); `previousButton`, the window handle of "<<< Назад".
+// `number` first arrives); `previousButton`, `nextButton`, `addButton`: the
+// window handles of "<<< Назад", "Дальше >>>" and the add button.
 #pragma once
 
 #include <string>
@@ -36,7 +37,7 @@ public:
         enum : std::uint16_t { next = 0, openQuotePage = 1, spare = 2, add = 3, previous = 4, count = 5 };
     };
     struct Get {
-        enum : std::uint16_t { currentNumber = 0, previousButton = 1, count = 2 };
+        enum : std::uint16_t { currentNumber = 0, previousButton = 1, nextButton = 2, addButton = 3, count = 4 };
     };
 
     // `parent`: the main window. `siteUrl`: the quote site's base address,

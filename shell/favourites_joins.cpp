@@ -2,6 +2,7 @@
 // once it is stored, and the other source tabs hiding the favourites.
 #include "core/kinds/format_str.h"
 #include "core/kinds/stream2hex.h"
+#include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "favourites/favourites_store_ports.h"
 #include "favourites/quote_added_notice.h"
@@ -24,6 +25,7 @@ void joinFavourites(Wiring& wire, const RootWindows& windows) {
     link(hex.result, entryLine);
     link(entryLine.result, windows.favourites, Favourites::In::add);
     link(windows.navigationBar.outputs[Bar::Out::add], hex);
+    link(windows.form.addFavourite, hex);
     // Only an entry that reached the file is announced.
     link(windows.favourites.outputs[Favourites::Out::stored], windows.notice, TClassChildPanelEx_D6D014::In::show);
 

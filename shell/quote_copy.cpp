@@ -1,11 +1,13 @@
 // Copying the quote on display: Ctrl+C in the main window and the tray menu's
 // "Копировать" put its text on the clipboard, with a line of its number and
-// its page on the quote site.
+// its page on the quote site. While the favourites are shown, they copy the
+// selected favourite, as their menu's "Копировать" does.
 #include "core/kinds/if_else.h"
 #include "core/kinds/memory.h"
 #include "core/win/clipboard.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
+#include "favourites/favourites_store_ports.h"
 #include "panels/navigation_bar.h"
 #include "quotes/quote_copy.h"
 #include "shell/root_units.h"
@@ -24,15 +26,28 @@ QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramS
     link(stillShown.first, shownQuote, THIMemory::Get::value);
     link(stillShown.second, viewText);
 
-    auto& copied = wire.make<THIQuoteCopy>();
-    copied.SiteUrl = settings.siteUrl;
-    link(copied.text, viewText);
-    link(copied.number, windows.navigationBar, TClassChildPanel_DBF628::Get::currentNumber);
     auto& clipboard = wire.make<THIClipboard>(windows.form);
-    link(stillShown.yes, copied);
-    link(copied.result, clipboard, THIClipboard::In::copy);
+    auto copier = [&](const Port& text, const Port& number) -> THIQuoteCopy& {
+        auto& copied = wire.make<THIQuoteCopy>();
+        copied.SiteUrl = settings.siteUrl;
+        link(copied.text, text);
+        link(copied.number, number);
+        link(copied.result, clipboard, THIClipboard::In::copy);
+        return copied;
+    };
+    link(stillShown.yes, copier(viewText, {windows.navigationBar, TClassChildPanel_DBF628::Get::currentNumber}));
+    MultiElement& favourites = windows.favourites;
+    link(favourites.outputs[FavouritesStorePorts::Out::copyQuote],
+         copier({favourites, FavouritesStorePorts::Get::copiedText},
+                {favourites, FavouritesStorePorts::Get::copiedNumber}));
 
-    auto& copy = wire.fanOut({stillShown});
+    // The favourites lie over the quote view while shown.
+    auto& favouritesShown = wire.make<THIIf_else>();
+    favouritesShown.Second = TData::of(1);
+    link(favouritesShown.first, favourites, FavouritesStorePorts::Get::shown);
+    link(favouritesShown.yes, favourites, FavouritesStorePorts::In::copy);
+    link(favouritesShown.no, stillShown);
+    auto& copy = wire.fanOut({favouritesShown});
     link(windows.form.copy, copy);
     return {copy, quoteShown};
 }

@@ -20,6 +20,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     joinFavourites(wire, windows);
     htmlExport_ = &makeHtmlExports(wire, windows, settings);
+    joinKeyboard(wire, windows, tray);
     makeStartUp(wire, windows, tray, traffic, random);
 
     mainForm_ = &windows.form;

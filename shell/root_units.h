@@ -54,7 +54,8 @@ QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows);
 void joinQuoteFont(Wiring& wire, const RootWindows& windows);
 
 // quote_copy.cpp: copying the quote on display to the clipboard, with its
-// number and page address. `copy` is fired by Ctrl+C and the tray menu;
+// number and page address, or the selected favourite while the favourites
+// are shown. `copy` is fired by Ctrl+C and the tray menu;
 // `quoteShown` is to be fired after every quote that reaches the view (not a
 // message), which is what `copy` takes then.
 struct QuoteCopy {
@@ -136,6 +137,12 @@ void joinFavourites(Wiring& wire, const RootWindows& windows);
 // the navigation bar's number) and the favourites' save-all button (every
 // entry of the store in order). Returns the builder's host.
 MultiElement& makeHtmlExports(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
+
+// keyboard.cpp: the main window's shortcut keys joined to what they stand
+// for (next, previous and add go where their buttons go, in
+// source_switching.cpp and favourites_joins.cpp): the source tabs, the
+// favourites search, the tray and the about box.
+void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray);
 
 // startup.cpp: the settings path and the start sequence S1 to S9.
 void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, const Traffic& traffic,

@@ -3,6 +3,7 @@
 // change it and send their titles to the header panel.
 #include "core/kinds/get_data.h"
 #include "core/kinds/memory.h"
+#include "core/win/main_form.h"
 #include "core/win/win_tools.h"
 #include "favourites/favourites_store_ports.h"
 #include "panels/header_panel.h"
@@ -44,17 +45,22 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
 
     // Next and previous go where the source memory says.
     auto& next = wire.dispatch({abyssStep, random.fetch, approvedStep});
-    link(bar.outputs[Bar::Out::next], wire.sendValueOf(sourceValue, next));
+    // The keys stand for the buttons.
+    const Port nextStep = wire.sendValueOf(sourceValue, next);
+    link(bar.outputs[Bar::Out::next], nextStep);
+    link(windows.form.next, nextStep);
     auto& repaint = wire.make<THIWinTools>();
     link(repaint.handle, bar, Bar::Get::previousButton);
-    link(bar.outputs[Bar::Out::previous], wire.fanOut({
+    auto& previousStep = wire.fanOut({
         wire.sendValueOf(sourceValue, wire.dispatch({
             {windows.abyssLoader, Loader::In::previous},
             Port::none(),
             {windows.approvedLoader, Loader::In::previous},
         })),
         {repaint, THIWinTools::In::repaint},
-    }));
+    });
+    link(bar.outputs[Bar::Out::previous], previousStep);
+    link(windows.form.previous, previousStep);
 
     // The source tabs. The toolbar's source getter answers nothing, so the
     // abyss and random tabs clear the memory, which then reads as 0.

@@ -14,6 +14,7 @@ TClassChildPanelEx_DD1208::TClassChildPanelEx_DD1208(Win& parent) : Container(In
     strip_ = &make<MultiElement>(hostFor<Strip>);
     strip_->create<Strip>(*panel_);
 
+    link(ports().outputs[In::chooseTab], *strip_, Strip::In::choose);
     auto& from = strip_->outputs;
     link(from[Strip::Out::favouritesTab], ports(), Out::favouritesTab);
     link(from[Strip::Out::abyssTab], ports(), Out::abyssTab);

@@ -13,19 +13,25 @@ namespace citrelle {
 namespace {
 
 // A tab or the font button: 85 x 20 at `left`, its four images from
-// BITMAP<firstImage> on (normal, hot, pressed, disabled).
+// BITMAP<firstImage> on (normal, hot, pressed, disabled); the hint names the
+// tab's key.
 struct Button {
     const char* label;
     int left;
     int firstImage;
+    const char* hint;
 };
 constexpr Button kButtons[] = {
-    {"Аппрувир", 5, 21}, {"Бездна", 82, 25}, {"Лучшие", 159, 29}, {"Избранное", 236, 33}, {"Шрифт", 316, 37},
+    {"Аппрувир", 5, 21, "Апрувированные цитаты (Ctrl+1)"},
+    {"Бездна", 82, 25, "Цитаты Бездны (Ctrl+2)"},
+    {"Лучшие", 159, 29, "Лучшие цитаты портала (Ctrl+3)"},
+    {"Избранное", 236, 33, "Избранное (Ctrl+4; поиск: Ctrl+F)"},
+    {"Шрифт", 316, 37, "Шрифт"},
 };
 
 THIImgBtn& makeButton(Wiring& wire, Win& parent, const Button& b) {
     auto image = [&](int k) { return "BITMAP" + std::to_string(b.firstImage + k); };
-    return wire.make<THIImgBtn>(parent, WinSettings{.Left = b.left, .Top = 5, .Width = 85, .Height = 20},
+    return wire.make<THIImgBtn>(parent, WinSettings{.Left = b.left, .Top = 5, .Width = 85, .Height = 20, .Hint = b.hint},
                                 ImgBtnSettings{.Caption = b.label, .ImageNormal = image(0), .ImageHot = image(1),
                                                .ImagePressed = image(2), .ImageDisabled = image(3), .Flat = true});
 }
@@ -51,15 +57,20 @@ TClassChildPanelEx_DD33B8::TClassChildPanelEx_DD33B8(Win& parent) : Container(In
             if (t != chosen) steps.emplace_back(tab(static_cast<Tab>(t)), THIImgBtn::In::lower);
         return steps;
     };
-    auto onClick = [&](Tab t, std::initializer_list<Port> outputs) {
+    // A click and `choose` take the same steps.
+    auto onClick = [&](Tab t, std::initializer_list<Port> outputs) -> THIHub& {
         std::vector<Port> steps = inFront(t);
         steps.insert(steps.end(), outputs);
-        link(tab(t).click, wire.fanOut(steps));
+        THIHub& chosen = wire.fanOut(steps);
+        link(tab(t).click, chosen);
+        return chosen;
     };
-    onClick(approved, {{ports(), Out::approvedTab}, {ports(), Out::sourceChosen}});
-    onClick(abyss, {{ports(), Out::abyssTab}, {ports(), Out::sourceChosen}});
-    onClick(random, {{ports(), Out::randomTab}, {ports(), Out::sourceChosen}});
-    onClick(favourites, {{ports(), Out::favouritesTab}});
+    link(ports().outputs[In::choose], wire.dispatch({
+        onClick(approved, {{ports(), Out::approvedTab}, {ports(), Out::sourceChosen}}),
+        onClick(abyss, {{ports(), Out::abyssTab}, {ports(), Out::sourceChosen}}),
+        onClick(random, {{ports(), Out::randomTab}, {ports(), Out::sourceChosen}}),
+        onClick(favourites, {{ports(), Out::favouritesTab}}),
+    }));
 
     link(startUp.tick, wire.fanOut({
         {tab(abyss), THIImgBtn::In::lower},

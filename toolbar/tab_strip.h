@@ -7,6 +7,9 @@
 // `sourceChosen`; tab D `favouritesTab` alone. The font button keeps its
 // place. Which tab is in front is the only trace of the last choice.
 //
+// Input `choose` takes a tab's position (Tab) and does what a click on it
+// does; any other position does nothing.
+//
 // Once the message loop runs, a one-tick timer puts tab C, the source shown
 // at start, in front; nothing fires.
 //
@@ -27,7 +30,7 @@ class THIPanel;
 class TClassChildPanelEx_DD33B8 : public Container {
 public:
     struct In {
-        enum : std::uint16_t { count = 0 };
+        enum : std::uint16_t { choose = 0, count = 1 };
     };
     struct Out {
         enum : std::uint16_t {

@@ -8,7 +8,7 @@ THIListBox::THIListBox(Win& parent, const WinSettings& window, const ListBoxSett
     : Win(parent, window), settings_(settings) {
     Creation c;
     c.systemClass = L"LISTBOX";
-    c.style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL;
+    c.style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
     if (settings_.Sort) c.style |= LBS_SORT;
     if (settings_.MultiSelect) c.style |= LBS_EXTENDEDSEL;
     c.exStyle = WS_EX_CLIENTEDGE;

@@ -1,7 +1,9 @@
 #include "core/win/main_form.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+#include <cstdint>
+#include <string>
 
 #include "core/win/fault_log.h"
 
@@ -41,16 +43,34 @@ HICON loadIcon(const std::string& name, int size) {
                                          size, size ? 0 : LR_DEFAULTSIZE));
 }
 
-// A text box (EDIT or rich edit) with some of its text selected.
-bool hasSelectedText(HWND window) {
+// The window's class name in lower case.
+std::wstring className(HWND window) {
     wchar_t name[32] = {};
     const int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
     CharLowerBuffW(name, static_cast<DWORD>(length));
-    const std::wstring_view kind(name, static_cast<std::size_t>(length));
-    if (kind != L"edit" && !kind.starts_with(L"richedit")) return false;
+    return std::wstring(name, static_cast<std::size_t>(length));
+}
+
+bool hasSelectedText(HWND window) {
     DWORD start = 0, end = 0;
     SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return start != end;
+}
+
+// Whether the focused `window` keeps a key that means something in it.
+bool focusKeeps(HWND window, FocusKeeps keeps) {
+    if (keeps == FocusKeeps::nothing) return false;
+    // Buttons of every kind say so, the program's own drawn ones too.
+    if (SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) return keeps == FocusKeeps::pressing;
+    const std::wstring kind = className(window);
+    if (kind != L"edit" && !kind.starts_with(L"richedit")) return false;
+    const bool typing = (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0;
+    return typing || (keeps == FocusKeeps::selection && hasSelectedText(window));
+}
+
+// Bit 30 of a key message: the key was already down (a held key repeating).
+bool repeated(const MSG& msg) {
+    return (msg.lParam & (LPARAM{1} << 30)) != 0;
 }
 
 }  // namespace
@@ -141,12 +161,28 @@ int THIMainForm::run() {
 }
 
 bool THIMainForm::takeShortcut(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != 'C' || !handle()) return false;
-    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    if (msg.message != WM_KEYDOWN || !handle()) return false;
+    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const auto shortcut = std::find_if(kShortcuts.begin(), kShortcuts.end(), [&](const Shortcut& s) {
+        return s.key == msg.wParam && s.ctrl == ctrl;
+    });
+    if (shortcut == kShortcuts.end()) return false;
     if (msg.hwnd != handle() && !IsChild(handle(), msg.hwnd)) return false;
-    if (hasSelectedText(msg.hwnd)) return false;
-    fireNull(copy);
+    // A modal box or dialog disables the window it belongs to.
+    if (!IsWindowEnabled(handle())) return false;
+    if (focusKeeps(msg.hwnd, shortcut->focus)) return false;
+    if (shortcut->button && !canClick(this->*shortcut->button)) return false;
+    if (!repeated(msg)) fireNull(this->*shortcut->fires);
     return true;
+}
+
+bool THIMainForm::canClick(const DataInput& button) {
+    if (!button.joined()) return true;
+    TData value;
+    read(button, value);
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(toInteger(value)));
+    return IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window);
 }
 
 void THIMainForm::showOnTaskbar() {

@@ -3,6 +3,7 @@
 // position kept in the registry, the start of the engine and the message loop.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/win/win.h"
@@ -22,6 +23,28 @@ struct MainFormSettings {
 // The main window's own window settings: 635 x 570 outer size, button face, MS Sans Serif 8.
 WinSettings mainFormWindow();
 
+class THIMainForm;
+
+// Which focused control keeps a shortcut key that means something there.
+enum class FocusKeeps {
+    nothing,    // the key is the window's everywhere
+    typing,     // a text box one can type in (an arrow moves its caret)
+    pressing,   // that, and a button (Space presses it)
+    selection,  // a text box one can type in, and any text box with some of its text selected (Ctrl+C copies it)
+};
+
+// A key of the main window and the output it fires. `button`, when set, is
+// the data input reading the handle of the button the key stands for: the key
+// acts only while that button is shown and enabled, else it goes on to the
+// focused control (the arrows to the favourites list, say).
+struct Shortcut {
+    UINT key;   // virtual-key code
+    bool ctrl;  // with Ctrl, else without; never with Shift or Alt
+    Output THIMainForm::*fires;
+    DataInput THIMainForm::*button;
+    FocusKeeps focus;
+};
+
 class THIMainForm : public Win {
 public:
     struct In {
@@ -38,8 +61,22 @@ public:
     Output started;
     Output resized;
     Output closing;
-    // Ctrl+C pressed in the window, unless a text box with a selection has the focus (it copies that).
+    // The shortcut keys' outputs (kShortcuts), each NULL.
     Output copy;
+    Output next;
+    Output previous;
+    Output addFavourite;
+    Output approvedTab;
+    Output abyssTab;
+    Output bestTab;
+    Output favouritesTab;
+    Output searchFavourites;
+    Output toTray;
+    Output about;
+    // The handles of the buttons that next, previous and addFavourite stand for.
+    DataInput nextButton;
+    DataInput previousButton;
+    DataInput addButton;
     // Answers a non-zero integer to refuse a close asked for by the user; unjoined: closes.
     DataInput closeQuery;
 
@@ -53,8 +90,9 @@ public:
 
     // Takes a key press of the message loop that is one of the window's
     // shortcuts, firing its output; false for any other message, which the
-    // loop then dispatches. Boxes and dialogs run their own loops, so no
-    // shortcut acts while one is up.
+    // loop then dispatches. A key held down fires once. Boxes and dialogs
+    // run their own loops, and the window is disabled while one is up, so no
+    // shortcut acts then.
     bool takeShortcut(const MSG& msg);
 
     // The hidden owner window that keeps the main window off the taskbar.
@@ -74,6 +112,8 @@ protected:
 private:
     // Fires `closing`, switches the engine off, saves the position and destroys the window.
     void closeWindow();
+    // Whether the button whose handle `button` reads is shown and enabled; true when not joined.
+    bool canClick(const DataInput& button);
 
     MainFormSettings settings_;
     UniqueWindow appWindow_;
@@ -82,5 +122,23 @@ private:
     bool shownOnce_ = false;
     bool looping_ = false;
 };
+
+// Every shortcut key, declared here only: the message loop's handler reads it.
+// Left and right step through the quotes also in the read-only quote view
+// (its caret means nothing to a reader); up, down and the page keys scroll it.
+inline constexpr std::array<Shortcut, 12> kShortcuts{{
+    {VK_RIGHT, false, &THIMainForm::next, &THIMainForm::nextButton, FocusKeeps::typing},
+    {VK_SPACE, false, &THIMainForm::next, &THIMainForm::nextButton, FocusKeeps::pressing},
+    {VK_LEFT, false, &THIMainForm::previous, &THIMainForm::previousButton, FocusKeeps::typing},
+    {'D', true, &THIMainForm::addFavourite, &THIMainForm::addButton, FocusKeeps::nothing},
+    {'1', true, &THIMainForm::approvedTab, nullptr, FocusKeeps::nothing},
+    {'2', true, &THIMainForm::abyssTab, nullptr, FocusKeeps::nothing},
+    {'3', true, &THIMainForm::bestTab, nullptr, FocusKeeps::nothing},
+    {'4', true, &THIMainForm::favouritesTab, nullptr, FocusKeeps::nothing},
+    {'F', true, &THIMainForm::searchFavourites, nullptr, FocusKeeps::nothing},
+    {'C', true, &THIMainForm::copy, nullptr, FocusKeeps::selection},
+    {VK_ESCAPE, false, &THIMainForm::toTray, nullptr, FocusKeeps::typing},
+    {VK_F1, false, &THIMainForm::about, nullptr, FocusKeeps::nothing},
+}};
 
 }  // namespace citrelle

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/kinds/stream2hex.h"
 #include "favourites/favourite_lines.h"
 
@@ -129,6 +130,87 @@ TEST(FavouritesDelete, RemovesTheStoreLineOnly) {
     EXPECT_EQ(f.lines(), (Lines{"note", "1>41"}));
     EXPECT_FALSE(f.removeLine(5));
     EXPECT_EQ(f.lines().size(), 2u);
+}
+
+TEST(FavouritesSearch, FoldsCapitalsOfWindows1251ToSmallLetters) {
+    struct Case {
+        const char* capital;
+        const char* small;
+    };
+    const Case cases[] = {
+        {"A", "a"}, {"Z", "z"}, {"А", "а"}, {"П", "п"}, {"Я", "я"}, {"Ё", "е"}, {"ё", "е"},
+        {"Ђ", "ђ"}, {"Ѓ", "ѓ"}, {"Љ", "љ"}, {"Џ", "џ"}, {"Ў", "ў"}, {"Ј", "ј"}, {"Ґ", "ґ"},
+        {"Є", "є"}, {"Ї", "ї"}, {"І", "і"}, {"Ѕ", "ѕ"},
+        // Not letters, or small already: unchanged.
+        {"1", "1"}, {">", ">"}, {"№", "№"}, {"«", "«"}, {"я", "я"}, {"z", "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capital);
+        const std::string capital = c.capital, small = c.small;
+        ASSERT_EQ(capital.size(), 1u);
+        EXPECT_EQ(foldCase1251(capital[0]), small[0]);
+    }
+    // Every byte folds to one that folds to itself, and the unassigned 0x98 stays.
+    for (int b = 0; b < 256; ++b) {
+        const char folded = foldCase1251(static_cast<char>(b));
+        EXPECT_EQ(foldCase1251(folded), folded) << b;
+    }
+    EXPECT_EQ(foldCase1251('\x98'), '\x98');
+}
+
+// Entry lines as the program stores them, the texts in hex.
+FavouriteLines favourites(const std::vector<std::pair<std::string, std::string>>& entries) {
+    FavouriteLines f;
+    for (const auto& [number, text] : entries) f.append(number + ">" + THIStream2Hex::toHex(text));
+    return f;
+}
+
+TEST(FavouritesSearch, KeepsTheEntriesWhoseNumberOrTextHoldsTheSearch) {
+    const FavouriteLines f = favourites({
+        {"412461", "Привет, МИР!\r\n"},
+        {"1024", "Hello World\r\nвторая строка\r\n"},
+        {"----", "Ёлка в лесу\r\n"},
+        {"77", "ничего\r\n"},
+    });
+    struct Case {
+        const char* search;
+        Lines numbers;
+    };
+    const Case cases[] = {
+        {"", {"412461", "1024", "----", "77"}},
+        {"мир", {"412461"}},
+        {"ПРИВЕТ", {"412461"}},
+        {"hello world", {"1024"}},
+        {"ВТОРАЯ", {"1024"}},
+        {"елка", {"----"}},
+        {"ЁЛКА", {"----"}},
+        {"24", {"412461", "1024"}},
+        {"7", {"77"}},
+        {"-", {"----"}},
+        {"нет такого", {}},
+        // A line break of the text is no match for the search's space.
+        {"world вторая", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        Lines numbers;
+        for (const auto& e : f.entries(c.search)) numbers.push_back(e.number);
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
+TEST(FavouritesSearch, AFilteredEntryNamesItsOwnStoreLine) {
+    FavouriteLines f = favourites({{"1", "кот\r\n"}, {"2", "пёс\r\n"}, {"3", "Кот и пёс\r\n"}});
+    f.append("a hand-edited note");
+    f.append("4>" + THIStream2Hex::toHex("КОТ\r\n"));
+    const auto shown = f.entries("кот");
+    ASSERT_EQ(shown.size(), 3u);
+    // The second entry on show is the third line; the third, past the note, the fifth.
+    EXPECT_EQ(shown[1].line, 2u);
+    EXPECT_EQ(shown[2].line, 4u);
+    ASSERT_TRUE(f.removeLine(shown[2].line));
+    EXPECT_EQ(numbers(f), (Lines{"1", "2", "3"}));
+    EXPECT_EQ(f.lines().back(), "a hand-edited note");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "core/kinds/stream2hex.h"
 #include "core/side_effects.h"
 #include "core/text_rules.h"
+#include "core/win/edit.h"
 #include "core/win/img_btn.h"
 #include "core/win/panel.h"
 #include "core/win/popup_menu.h"
@@ -29,6 +31,11 @@ protected:
     }
     void chooseFromMenu(int item) {
         SendMessageW(store->panel().handle(), WM_COMMAND, MAKEWPARAM(store->menu().commandId(item), 0), 0);
+    }
+    // Types `text` into the search field, replacing what it held.
+    void search(const char* text) {
+        SetWindowTextW(store->search().handle(), wide(text).c_str());
+        test::pump();
     }
     bool panelOnTop() { return GetWindow(form->handle(), GW_CHILD) == store->panel().handle(); }
     bool panelAtBottom() { return GetWindow(store->panel().handle(), GW_HWNDNEXT) == nullptr; }
@@ -251,6 +258,93 @@ TEST_F(FavouritesStore, StripButtonsCarryTheirLabelsAndHints) {
         EXPECT_EQ(test::findChild(panel, c.label, L"Button"), c.button.handle());
         EXPECT_EQ(c.button.settings().Hint, c.hint);
     }
+}
+
+// Entry lines as the program stores them, the texts in hex.
+std::string entries(const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::string file;
+    for (const auto& [number, text] : texts) file += number + ">" + THIStream2Hex::toHex(text) + "\r\n";
+    return file;
+}
+
+TEST_F(FavouritesStore, TheSearchFiltersTheListAsTheUserTypesAndEscEmptiesIt) {
+    writeFile(entries({{"412461", "Привет, МИР!\r\n"}, {"1024", "Hello World\r\n"}, {"77", "Ёлка\r\n"}}));
+    build();
+    send(Store::In::toggle);
+    struct Case {
+        const char* typed;
+        Lines listed;
+    };
+    const Case cases[] = {
+        {"мир", {"412461"}},   {"ПрИвЕт", {"412461"}}, {"WORLD", {"1024"}}, {"елка", {"77"}},
+        {"24", {"412461", "1024"}}, {"нет такого", {}}, {"", {"412461", "1024", "77"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search(c.typed);
+        EXPECT_EQ(listed(), c.listed);
+    }
+
+    search("мир");
+    const HWND field = store->search().handle();
+    SendMessageW(field, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(test::windowText(field), "");
+    EXPECT_EQ(listed(), (Lines{"412461", "1024", "77"}));
+
+    // The filter stays through a refresh: an add or a command keeps it.
+    search("hello");
+    send(Store::In::refresh);
+    EXPECT_EQ(listed(), Lines{"1024"});
+}
+
+TEST_F(FavouritesStore, DeleteAndCopyActOnTheEntrySelectedInTheFilteredList) {
+    const std::string note = "a hand-edited note\r\n";
+    writeFile(entries({{"1", "кот\r\n"}, {"2", "пёс\r\n"}}) + note + entries({{"3", "КОТ и пёс\r\n"}}));
+    build();
+    send(Store::In::toggle);
+    search("кот");
+    ASSERT_EQ(listed(), (Lines{"1", "3"}));
+    selectByKeys(1);
+
+    chooseFromMenu(2);  // "Копировать"
+    EXPECT_EQ(out.count(Store::Out::copyQuote), 1u);
+    EXPECT_EQ(toText(read(Store::Get::copiedNumber)), "3");
+    EXPECT_EQ(toText(read(Store::Get::copiedText)), "КОТ и пёс\r\n");
+
+    click(strip().removeButton());
+    EXPECT_EQ(fileBytes(), entries({{"1", "кот\r\n"}, {"2", "пёс\r\n"}}) + note);
+    EXPECT_EQ(listed(), Lines{"1"});
+
+    // Nothing selected after the refill: nothing to copy.
+    send(Store::In::copy);
+    EXPECT_EQ(out.count(Store::Out::copyQuote), 1u);
+}
+
+TEST_F(FavouritesStore, TheSearchFieldSitsAboveTheListAndTakesTheFocusOnRequest) {
+    build();
+    send(Store::In::toggle);
+    const HWND field = store->search().handle();
+    const HWND list = store->list().handle();
+    const RECT f = test::rectIn(field, store->panel().handle());
+    const RECT l = test::rectIn(list, store->panel().handle());
+    EXPECT_EQ(f.left, l.left);
+    EXPECT_EQ(f.right, l.right);
+    EXPECT_EQ(f.bottom, l.top);
+    EXPECT_GT(f.bottom - f.top, 0);
+    // Tab reaches the field, and from it the list.
+    EXPECT_TRUE(GetWindowLongPtrW(field, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(GetNextDlgTabItem(form->handle(), field, FALSE), list);
+
+    search("abc");
+    send(Store::In::search);
+    EXPECT_EQ(GetFocus(), field);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end - start, 3u);
+
+    // Hidden behind the quote view, the field gives the focus back to the window.
+    send(Store::In::hide);
+    EXPECT_EQ(GetFocus(), form->handle());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/root_units.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_side_effects.h"
+#include "tests/support/win/keyboard.h"
 #include "tests/support/win/quote_site.h"
 #include "tests/support/win/window_helpers.h"
 #include "toolbar/main_toolbar_ports.h"
@@ -59,38 +60,6 @@ RandomQuoteCache cachedRandomQuotes() {
     RandomQuoteCache::Parsed parsed = RandomQuoteCache::parse(file.value_or(""));
     return parsed.cache.value_or(RandomQuoteCache{});
 }
-
-std::string clipboardText() {
-    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
-    std::string text = "<no text>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* unicode = static_cast<const char16_t*>(GlobalLock(data))) {
-            text = utf16ToCp1251(unicode);
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-// Holds the Ctrl key down (and Shift with it) in this thread's keyboard state while it lives.
-class HeldKeys {
-public:
-    explicit HeldKeys(bool shift = false) {
-        GetKeyboardState(saved_);
-        BYTE held[256];
-        GetKeyboardState(held);
-        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
-        if (shift) held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
-        SetKeyboardState(held);
-    }
-    ~HeldKeys() { SetKeyboardState(saved_); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-private:
-    BYTE saved_[256] = {};
-};
 
 class Offline : public ::testing::Test {
 protected:
@@ -304,10 +273,10 @@ TEST_F(Offline, CtrlCAndTheTrayMenuCopyTheQuoteWithItsNumberAndPage) {
     const MSG ctrlC{quoteView, WM_KEYDOWN, 'C', 0, 0, {}};
 
     {
-        const HeldKeys ctrl;
+        const test::HeldKeys ctrl;
         ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
         EXPECT_TRUE(form.takeShortcut(ctrlC));
-        EXPECT_EQ(clipboardText(), copied);
+        EXPECT_EQ(test::clipboardText(), copied);
 
         // A selection in the quote view is the view's own to copy.
         SendMessageW(quoteView, EM_SETSEL, 0, 2);
@@ -318,14 +287,14 @@ TEST_F(Offline, CtrlCAndTheTrayMenuCopyTheQuoteWithItsNumberAndPage) {
         EXPECT_FALSE(form.takeShortcut({quoteView, WM_KEYUP, 'C', 0, 0, {}}));
     }
     {
-        const HeldKeys ctrlShift(true);
+        const test::HeldKeys ctrlShift(true, true);
         EXPECT_FALSE(form.takeShortcut(ctrlC));
     }
     EXPECT_FALSE(form.takeShortcut(ctrlC));
 
     ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
     trayCopy();
-    EXPECT_EQ(clipboardText(), copied);
+    EXPECT_EQ(test::clipboardText(), copied);
 
     // A message in the view is no quote: the clipboard keeps what it had.
     site.setFault("delay", "/forweb/index.php", 1500);
@@ -334,7 +303,7 @@ TEST_F(Offline, CtrlCAndTheTrayMenuCopyTheQuoteWithItsNumberAndPage) {
     ASSERT_EQ(view(), kRandomLoading);
     ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
     trayCopy();
-    EXPECT_EQ(clipboardText(), "before");
+    EXPECT_EQ(test::clipboardText(), "before");
     settle();
 }
 

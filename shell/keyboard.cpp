@@ -1,0 +1,44 @@
+// The main window's shortcut keys joined to what they stand for: Ctrl+1 to
+// Ctrl+4 choose the source tabs left to right, Ctrl+F opens the favourites
+// (unless shown) and puts the focus in their search field, Esc hides the
+// window into the tray as the minimise does, F1 shows the about box. Next,
+// previous and add to the favourites read their buttons' handles, so that a
+// key acts only while its button can be clicked.
+#include "core/kinds/if_else.h"
+#include "core/win/main_form.h"
+#include "core/win/tray_icon.h"
+#include "favourites/favourites_store_ports.h"
+#include "panels/header_panel.h"
+#include "panels/navigation_bar.h"
+#include "shell/root_units.h"
+#include "toolbar/main_toolbar_ports.h"
+
+namespace citrelle {
+
+void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray) {
+    using Bar = TClassChildPanel_DBF628;
+    using Favourites = FavouritesStorePorts;
+    THIMainForm& form = windows.form;
+    const Port chooseTab{windows.mainToolbar, MainToolbarPorts::In::chooseTab};
+
+    link(form.nextButton, windows.navigationBar, Bar::Get::nextButton);
+    link(form.previousButton, windows.navigationBar, Bar::Get::previousButton);
+    link(form.addButton, windows.navigationBar, Bar::Get::addButton);
+
+    link(form.approvedTab, wire.sendInt(0, chooseTab));
+    link(form.abyssTab, wire.sendInt(1, chooseTab));
+    link(form.bestTab, wire.sendInt(2, chooseTab));
+    link(form.favouritesTab, wire.sendInt(3, chooseTab));
+
+    // The favourites tab toggles: it is chosen only while they are hidden.
+    auto& hidden = wire.make<THIIf_else>();
+    hidden.Second = TData::of(0);
+    link(hidden.first, windows.favourites, Favourites::Get::shown);
+    link(hidden.yes, wire.sendInt(3, chooseTab));
+    link(form.searchFavourites, wire.fanOut({hidden, {windows.favourites, Favourites::In::search}}));
+
+    link(form.toTray, tray.icon, THITrayIcon::In::hide);
+    link(form.about, windows.headerPanel, TClassChildPanelEx_DBA3C8::In::about);
+}
+
+}  // namespace citrelle
