@@ -105,12 +105,7 @@ private:
     void refresh() {
         load();
         entries_ = lines_.entries();
-        std::string list;
-        for (const auto& e : entries_) {
-            list += e.number;
-            list += "\r\n";
-        }
-        fireText(numbers, std::move(list));
+        fireText(numbers, FavouriteLines::listText(entries_));
     }
 
     void toggle() {
