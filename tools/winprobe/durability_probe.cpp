@@ -377,8 +377,9 @@ public:
     }
 
     // The file after the command on `before`; nothing when the program would save nothing.
+    // A delete removes store line `line` (the list's entry as of its last refresh).
     static std::optional<std::string> after(Command c, const std::string& before, const std::string& entry,
-                                            int position) {
+                                            std::optional<std::size_t> line) {
         FavouriteLines lines(FavouriteLines::splitLines(before));
         switch (c) {
         case Command::add: {
@@ -387,12 +388,9 @@ public:
             lines.append(entry);
             break;
         }
-        case Command::remove: {
-            const auto entries = lines.entries();
-            if (position >= 0 && position < static_cast<int>(entries.size()))
-                lines.removeLine(entries[static_cast<std::size_t>(position)].line);
+        case Command::remove:
+            if (line) lines.removeLine(*line);
             break;
-        }
         case Command::clear: lines.clear(); break;
         case Command::sort: lines.sort(); break;
         }
@@ -435,28 +433,33 @@ int killMode(Program& program, const Options& o) {
         killed = true;
     });
 
+    // What the list shows: an add refreshes it before it appends, every other command after it saves.
+    const auto entriesOf = [](const std::string& bytes) { return FavouriteLines(FavouriteLines::splitLines(bytes)).entries(); };
+    std::vector<citrelle::FavouriteEntry> listed = entriesOf(flight.before);
     int commands = 0;
     std::string mismatch;
     while (!killed) {
         const std::string before = readFile(file).value_or("");
-        Command c = std::array{Command::add, Command::add, Command::remove, Command::remove, Command::sort,
-                               Command::sort, Command::clear}[random() % 7];
+        // A clear now and then: after it the saves are small.
+        const unsigned pick = random() % 19;
+        const Command c = pick == 18 ? Command::clear : std::array{Command::add, Command::remove, Command::sort}[pick % 3];
         std::string entry;
         int position = -1;
         if (c == Command::add) {
             entry = program.entryOnDisplay();
-            if (!FavouritesModel::after(c, before, entry, position)) {
+            if (!FavouritesModel::after(c, before, entry, std::nullopt)) {
                 // Already there (or no quote): the next quote is a new one, mostly.
                 Program::click(program.button(kNextButton), true);
                 program.settle(20s);
                 continue;
             }
         }
-        if (c == Command::remove) {
-            const auto count = FavouriteLines(FavouriteLines::splitLines(before)).entries().size();
-            position = count == 0 ? -1 : static_cast<int>(random() % count);
+        std::optional<std::size_t> line;
+        if (c == Command::remove && !listed.empty()) {
+            position = static_cast<int>(random() % listed.size());
+            line = listed[static_cast<std::size_t>(position)].line;
         }
-        const std::string after = FavouritesModel::after(c, before, entry, position).value_or(before);
+        const std::string after = FavouritesModel::after(c, before, entry, line).value_or(before);
         {
             const std::lock_guard lock(flight.mutex);
             if (killed) break;
@@ -475,7 +478,12 @@ int killMode(Program& program, const Options& o) {
         }
         case Command::clear:
             Program::click(program.button(kClearButton), false);
-            if (const HWND box = program.waitDialog(5s)) Program::accept(box);
+            if (const HWND box = program.waitDialog(5s)) {
+                Program::accept(box);
+                // The window answers while the box is up: the clear is done once the box is gone.
+                for (const auto end = Clock::now() + 5s; IsWindow(box) && Clock::now() < end;)
+                    std::this_thread::sleep_for(5ms);
+            }
             program.sync();
             break;
         case Command::sort: Program::click(program.button(kSortButton), true); break;
@@ -487,9 +495,13 @@ int killMode(Program& program, const Options& o) {
             flight.before = after;
         }
         ++commands;
+        listed = entriesOf(c == Command::add ? before : after);
         // A command that ended must have left exactly the file foreseen: else the
         // comparison after the kill would prove nothing.
-        if (readFile(file).value_or("") != after && mismatch.empty()) mismatch = FavouritesModel::name(c);
+        if (const std::string now = readFile(file).value_or(""); now != after && mismatch.empty())
+            mismatch = std::string(FavouritesModel::name(c)) + " (" + std::to_string(before.size()) + " -> " +
+                       std::to_string(now.size()) + " bytes, foreseen " + std::to_string(after.size()) + ", at " +
+                       std::to_string(position) + ")";
     }
     killer.join();
 
