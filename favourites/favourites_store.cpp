@@ -1,5 +1,6 @@
 #include "favourites/favourites_store.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/kinds/str_list.h"
@@ -105,7 +106,12 @@ private:
     void refresh() {
         load();
         entries_ = lines_.entries();
-        fireText(numbers, FavouriteLines::listText(entries_));
+        // The list is refilled only when its text changes: a list box takes seconds
+        // for 100 000 items, and a toggle or an add would not answer meanwhile.
+        std::string list = FavouriteLines::listText(entries_);
+        if (listed_ && *listed_ == list) return;
+        listed_ = list;
+        fireText(numbers, std::move(list));
     }
 
     void toggle() {
@@ -170,6 +176,7 @@ private:
     THIPanel& panel_;
     FavouriteLines lines_;
     std::vector<FavouriteEntry> entries_;
+    std::optional<std::string> listed_;  // the list's text, once sent
     bool shown_ = false;
 };
 

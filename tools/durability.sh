@@ -161,6 +161,12 @@ close_line() {
       first_failure=${first_failure:-"run $n: no window"}
       continue
     fi
+    # The work the close was to meet must have been there.
+    if [[ $(probe_value "$dir" box) == no || -n $(probe_value "$dir" exported) ]]; then
+      ((++failures))
+      first_failure=${first_failure:-"run $n: no box or no save dialog"}
+      continue
+    fi
     judge_close "$dir"
     local exit_ms
     exit_ms=$(probe_value "$dir" exit_ms)
