@@ -28,29 +28,18 @@ if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
-build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
-jobs=${CITRELLE_JOBS:-$(nproc)}
 runs=${CITRELLE_DURABILITY_RUNS:-20}
 kills=$((runs * 5 / 2))
 slots=${CITRELLE_DURABILITY_SLOTS:-3}
 only=${CITRELLE_DURABILITY_ONLY:-}
-site_exe=$build/native/tools/quotesite/citrelle-quotesite
-program=$build/win64/shell/citrelle.exe
-probe=$build/win64/tools/winprobe/citrelle-durabilityprobe.exe
-wine_run=$root/tools/wine-run.sh
-wineserver=/usr/lib/wine/wineserver
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"
+use_build "${CITRELLE_BUILD:-$root/build}"
+probe=$build/win64/tools/winprobe/citrelle-durabilityprobe.exe
 program_home=http://127.0.0.1:8314/
 
 echo "== builds (quote site, program, probe)"
-[[ -f $build/native/CMakeCache.txt ]] ||
-  cmake -S . -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
-[[ -f $build/win64/CMakeCache.txt ]] ||
-  cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
-cmake --build "$build/win64" -j"$jobs" --target citrelle citrelle-durabilityprobe >/dev/null
+build_for_runs "${CITRELLE_JOBS:-$(nproc)}" citrelle citrelle-durabilityprobe
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-durability.XXXXXX")
 prefixes=$build/win64/durability

@@ -1,12 +1,35 @@
 # Shell functions for scripts that run the real program (the win64 build) under Wine
-# against a local quote site, each run in a folder of its own: source this file, set
-# the variables below, call the functions.
-#   site_exe     the quote site (native build)
-#   program      citrelle.exe
-#   wine_run     tools/wine-run.sh
-#   wineserver   Wine's server program
+# against a local quote site, each run in a folder of its own: source this file, call
+# use_build and build_for_runs, then the others.
 # A run's folder holds what it leaves: site.pid, port, requests.log, settings.ini,
 # program.out and whatever the probe writes.
+
+lib_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Sets the paths the functions use for the build folder $1: build, site_exe (the quote
+# site, native build), program (citrelle.exe), wine_run, wineserver.
+use_build() {
+  build=$(realpath -m "$1")
+  site_exe=$build/native/tools/quotesite/citrelle-quotesite
+  program=$build/win64/shell/citrelle.exe
+  wine_run=$lib_tools/wine-run.sh
+  wineserver=/usr/lib/wine/wineserver
+}
+
+# Builds the quote site and the win64 targets after $1 (the parallel jobs), each
+# build configured as tools/test.sh configures it when it is not yet.
+build_for_runs() {
+  local jobs=$1
+  shift
+  local source=$lib_tools/..
+  [[ -f $build/native/CMakeCache.txt ]] ||
+    cmake -S "$source" -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
+  [[ -f $build/win64/CMakeCache.txt ]] ||
+    cmake -S "$source" -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
+  cmake --build "$build/win64" -j"$jobs" --target "$@" >/dev/null
+}
 
 # Starts a quote site for the run in folder $1 with the site's flags after it; prints
 # its base address, or fails.
@@ -70,7 +93,9 @@ program_run() {
   "$wine_run" explorer "/desktop=$desktop,800x600" "$(windows_path "$exe")" >"$dir/program.out" 2>&1 &
   local program_pid=$!
   timeout 300 "$wine_run" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
+  # The next run must not meet a server that is still going.
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
 }
 
