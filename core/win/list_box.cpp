@@ -26,8 +26,8 @@ THIListBox::~THIListBox() {
 void THIListBox::setItems(const std::vector<std::string>& lines) {
     SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
-    // Room for every item at once: grown an item at a time, a list of 100 000 items
-    // took seconds, the window answering nothing meanwhile.
+    // Room for every item at once, rather than the list's array growing by a few
+    // items at a time through a list of 100 000.
     std::size_t bytes = 0;
     for (const auto& line : lines) bytes += (line.size() + 1) * sizeof(wchar_t);
     SendMessageW(handle(), LB_INITSTORAGE, lines.size(), static_cast<LPARAM>(bytes));

@@ -196,7 +196,8 @@ struct Program {
                 wchar_t text[32] = {};
                 GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
                 const std::wstring_view t = text;
-                const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+                const bool digits =
+                    !t.empty() && std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
                 if (!digits && t != L"----") return TRUE;
                 reinterpret_cast<Search*>(param)->found = t;
                 return FALSE;
@@ -434,7 +435,9 @@ int killMode(Program& program, const Options& o) {
     });
 
     // What the list shows: an add refreshes it before it appends, every other command after it saves.
-    const auto entriesOf = [](const std::string& bytes) { return FavouriteLines(FavouriteLines::splitLines(bytes)).entries(); };
+    const auto entriesOf = [](const std::string& bytes) {
+        return FavouriteLines(FavouriteLines::splitLines(bytes)).entries();
+    };
     std::vector<citrelle::FavouriteEntry> listed = entriesOf(flight.before);
     int commands = 0;
     std::string mismatch;
@@ -442,7 +445,8 @@ int killMode(Program& program, const Options& o) {
         const std::string before = readFile(file).value_or("");
         // A clear now and then: after it the saves are small.
         const unsigned pick = random() % 19;
-        const Command c = pick == 18 ? Command::clear : std::array{Command::add, Command::remove, Command::sort}[pick % 3];
+        const Command c =
+            pick == 18 ? Command::clear : std::array{Command::add, Command::remove, Command::sort}[pick % 3];
         std::string entry;
         int position = -1;
         if (c == Command::add) {
