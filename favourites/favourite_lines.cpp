@@ -62,6 +62,16 @@ std::vector<FavouriteEntry> FavouriteLines::entries(std::string_view search) con
     return out;
 }
 
+std::string FavouriteLines::listText(const std::vector<FavouriteEntry>& entries) {
+    std::string list;
+    for (const auto& e : entries) {
+        list += e.number;
+        list += "\r\n";
+    }
+    std::replace(list.begin(), list.end(), '\0', ' ');
+    return list;
+}
+
 AddCheck FavouriteLines::check(std::string_view entry, int& duplicates) const {
     duplicates = 0;
     if (entry == kEmptyEntry) return AddCheck::Empty;

@@ -54,6 +54,10 @@ public:
     // its store line, so a command on a position of the filtered list acts on
     // the entry shown there.
     std::vector<FavouriteEntry> entries(std::string_view search) const;
+    // The list box's text: the entries' numbers, one a line. A zero byte in a number
+    // shows as a space: the list's text ends at a zero byte, and every entry after it
+    // would be missing from the list.
+    static std::string listText(const std::vector<FavouriteEntry>& entries);
 
     // Whether `entry` may be added; `duplicates` receives the number of lines
     // already holding its number (each is reported to the user).

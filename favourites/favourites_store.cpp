@@ -123,15 +123,15 @@ private:
         list();
     }
 
-    // The entries the search lets through, in the list.
+    // The entries the search lets through, in the list. The list is refilled
+    // only when its text changes: a list box takes seconds for 100 000 items,
+    // and a toggle or an add would not answer meanwhile.
     void list() {
         entries_ = lines_.entries(search_);
-        std::string items;
-        for (const auto& e : entries_) {
-            items += e.number;
-            items += "\r\n";
-        }
-        fireText(numbers, std::move(items));
+        std::string text = FavouriteLines::listText(entries_);
+        if (listed_ && *listed_ == text) return;
+        listed_ = text;
+        fireText(numbers, std::move(text));
     }
 
     void toggle() {
@@ -212,6 +212,7 @@ private:
     std::string search_;
     // The entry of the last copy request, which the clipboard chain reads.
     std::optional<FavouriteEntry> copied_;
+    std::optional<std::string> listed_;  // the list's text, once sent
     bool shown_ = false;
 };
 

@@ -11,6 +11,7 @@ packages=(
   time  # GNU time: the launch benchmark's peak memory
   libcpp-httplib-dev
   chromium  # renders an exported page in a test
+  bsdextrautils e2fsprogs  # column and chattr: the durability run's tables and read-only folder
 )
 
 missing=()

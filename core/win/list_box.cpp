@@ -26,6 +26,11 @@ THIListBox::~THIListBox() {
 void THIListBox::setItems(const std::vector<std::string>& lines) {
     SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+    // Room for every item at once, rather than the list's array growing by a few
+    // items at a time through a list of 100 000.
+    std::size_t bytes = 0;
+    for (const auto& line : lines) bytes += (line.size() + 1) * sizeof(wchar_t);
+    SendMessageW(handle(), LB_INITSTORAGE, lines.size(), static_cast<LPARAM>(bytes));
     for (const auto& line : lines) SendMessageW(handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(line).c_str()));
     SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle(), nullptr, TRUE);

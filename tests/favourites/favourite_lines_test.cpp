@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/kinds/str_list.h"
 #include "core/kinds/stream2hex.h"
 #include "favourites/favourite_lines.h"
 
@@ -74,6 +75,12 @@ TEST(FavouritesFile, EntriesKnowTheirStoreLine) {
     EXPECT_EQ(entries[0].line, 1u);
     EXPECT_EQ(entries[1].line, 3u);
     EXPECT_EQ(entries[1].hexText, "42");
+}
+
+// The list box splits its text as a string list does, which ends at a zero byte.
+TEST(FavouritesFile, ListTextKeepsTheEntriesAfterAZeroByteInANumber) {
+    const FavouriteLines f({"1>41", "2\0" "3>42"s, "4>43"});
+    EXPECT_EQ(THIStrList::splitLines(FavouriteLines::listText(f.entries())), (Lines{"1", "2 3", "4"}));
 }
 
 TEST(FavouritesFile, BadHexDecodesUpToTheFirstBadPair) {

@@ -25,8 +25,12 @@ public:
         main_ = CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
         CreateWindowExW(0, L"BUTTON", L"not the view", WS_CHILD, 0, 0, 50, 20, main_, nullptr, nullptr, nullptr);
+        // Like the favourites' memo: an edit inside a panel, before and after the view
+        // whatever order the children are walked in.
+        addPanelWithEdit();
         view_ = CreateWindowExW(0, L"EDIT", text, WS_CHILD | ES_MULTILINE | ES_READONLY, 0, 30, 200, 100, main_,
                                 nullptr, nullptr, nullptr);
+        addPanelWithEdit();
     }
     ~StandIn() {
         if (IsWindow(main_)) DestroyWindow(main_);
@@ -82,6 +86,12 @@ public:
     }
 
 private:
+    void addPanelWithEdit() {
+        const HWND panel =
+            CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 140, 200, 40, main_, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, L"EDIT", L"not the view either", WS_CHILD, 0, 0, 200, 20, panel, nullptr, nullptr, nullptr);
+    }
+
     HWND main_ = nullptr;
     HWND view_ = nullptr;
     bool closeAsked_ = false;

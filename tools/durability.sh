@@ -1,0 +1,347 @@
+#!/usr/bin/env bash
+# What Citrelle keeps when it is closed during work, killed during a save or given a
+# hostile favourites file. It runs the real program (the win64 build) on Wine desktops
+# of its own against the local quote site, drives it with citrelle-durabilityprobe and
+# prints one table per part; it exits non-zero when a run fails.
+#  1. Close during work: during a transfer of each source (the site stalls), while the
+#     update box is up, during a favourites save (a sort of a 5 MB file) and during the
+#     export's write. Each run must exit within 2 s with status 0, and the favourites
+#     file and the exported page must be the old or the new one, byte for byte (the new
+#     one: what a run closed only after 3 s leaves).
+#  2. Kill during a save: the program is terminated at a random moment while it adds,
+#     deletes, clears and sorts favourites; the file must then be the one before the
+#     command in progress or the one it makes, byte for byte.
+#  3. Hostile favourites files, and a read-only program folder: the program must start,
+#     list every line it can (the list box's count), answer every message within 200 ms,
+#     and keep every line it could list when it adds a quote.
+#   CITRELLE_DURABILITY_RUNS    runs of each close case (default 20); the kill runs are
+#                               two and a half times as many (default 50)
+#   CITRELLE_DURABILITY_SLOTS   parallel slots (default 3)
+#   CITRELLE_DURABILITY_ONLY    run only the cases whose name matches this regex
+#   CITRELLE_DURABILITY_KEEP    keep the runs' folders; a failing run keeps them
+#   CITRELLE_BUILD              the build folder (default build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+runs=${CITRELLE_DURABILITY_RUNS:-20}
+kills=$((runs * 5 / 2))
+slots=${CITRELLE_DURABILITY_SLOTS:-3}
+only=${CITRELLE_DURABILITY_ONLY:-}
+# shellcheck source=tools/lib/wine-program.sh
+source "$root/tools/lib/wine-program.sh"
+use_build "${CITRELLE_BUILD:-$root/build}"
+probe=$build/win64/tools/winprobe/citrelle-durabilityprobe.exe
+program_home=http://127.0.0.1:8314/
+
+echo "== builds (quote site, program, probe)"
+build_for_runs "${CITRELLE_JOBS:-$(nproc)}" citrelle citrelle-durabilityprobe
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-durability.XXXXXX")
+prefixes=$build/win64/durability
+mkdir -p "$prefixes"
+cleanup() {
+  local status=$?
+  set +e
+  local slot
+  for ((slot = 0; slot < slots; slot++)); do WINEPREFIX=$prefixes/slot-$slot "$wineserver" -k 2>/dev/null; done
+  local pid
+  for pid in "$work"/*/site.pid; do [[ -f $pid ]] && kill "$(<"$pid")" 2>/dev/null; done
+  # A read-only program folder stays read-only for root only through the immutable flag.
+  chattr -i "$work"/hostile-*/program 2>/dev/null
+  if [[ $status == 0 && -z ${CITRELLE_DURABILITY_KEEP:-} ]]; then rm -rf "$work"; else echo "the runs' folders: $work"; fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A favourites file of $1 entries, each quote $2 bytes of Cyrillic text with line
+# breaks, numbers out of order (so that a sort changes it), as the program writes it.
+favourites_file() {
+  awk -v n="$1" -v size="$2" 'BEGIN {
+    unit = "CFF0E8E2E5F22C20ECE8F02E0D0A"  # "Привет, мир." and CR LF
+    text = ""
+    while (length(text) < 2 * size) text = text unit
+    for (i = 0; i < n; i++) printf "%d>%s%04X\r\n", 100000 + (i * 7919) % n, text, i
+  }'
+}
+
+# A random delay in milliseconds, from 0 to $1.
+random_ms() { echo $((RANDOM * 32768 + RANDOM)) | awk -v top="$1" '{ print $1 % (top + 1) }'; }
+
+# The prefix of slot $1, cleaned of what an earlier run left in its user folders.
+slot_prefix() {
+  local prefix=$prefixes/slot-$1
+  rm -rf "$prefix"/drive_c/users/*/Temp/citrelle "$prefix"/drive_c/users/*/AppData/Roaming/Citrelle \
+    "$prefix"/drive_c/users/*/AppData/Local/Citrelle
+  echo "$prefix"
+}
+
+# The common verdict of a run's close: exit within 2 s, status 0. Sets `closed`.
+judge_close() {
+  local dir=$1 exit_ms code
+  exit_ms=$(probe_value "$dir" exit_ms) code=$(probe_value "$dir" exit_code)
+  if [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)) && [[ $code == 0 ]]; then
+    closed="$exit_ms ms"
+  elif [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)); then
+    closed="$exit_ms ms, exit $code FAIL"
+  else
+    closed="${exit_ms:-no probe} FAIL"
+  fi
+}
+
+# ---- 1. Close during work ------------------------------------------------------------
+
+# Cases: name, the site's flags, whether a favourites file is laid down (file: 5 MB),
+# the file the run may change (- none, qfv the favourites, htm the exported page),
+# the probe's flags, the most the close waits after the work began (ms).
+close_cases=(
+  "random transfer|--fault delay=30000:/forweb/index.php|-|-|close|1500"
+  "abyss transfer|--fault delay=30000:/abyss/|-|-|close --settle --tab Бездна|1500"
+  "approved transfer|--fault delay=30000:/|-|-|close --settle --tab Аппрувир|1500"
+  "update box|--version 9.9 --whats-new Ещё|-|-|close --settle --wait-box|1500"
+  "favourites save|--seed 1|file|qfv|close --settle --tab Избранное --post Сортировать|400"
+  "export write|--seed 1|file|htm|close --settle --tab Избранное --save-as EXPORT|400"
+)
+
+# One run of a close case; $4 is the run's number, 0 the reference run (closed after 3 s).
+close_run() {
+  local slot=$1 name=$2 site_flags=$3 file=$4 probe_flags=$5 top=$6 n=$7
+  local dir=$work/close-${name// /-}-$n
+  mkdir -p "$dir"
+  local base prefix after
+  # shellcheck disable=SC2086
+  base=$(site_start "$dir" $site_flags) || return
+  program_settings "$dir" "$base"
+  [[ $file == file ]] && cp "$work/big.qfv" "$dir/izbrannoe.qfv"
+  printf 'an old page\r\n' >"$dir/export.htm"
+  if ((n == 0)); then after=3000; else after=$(random_ms "$top"); fi
+  prefix=$(slot_prefix "$slot")
+  local -a flags
+  read -r -a flags <<<"${probe_flags//EXPORT/$(windows_path "$dir/export.htm")}"
+  program_run "$dir" "$prefix" "dur-$slot-$n" "$probe" --desktop "dur-$slot-$n" "${flags[@]}" --after "$after"
+  site_stop "$dir"
+  echo "$after" >"$dir/after"
+}
+
+# The line of a close case from its runs; the exit and the file are judged in each.
+close_line() {
+  local name=$1 changes=$2
+  local reference=$work/close-${name// /-}-0
+  local failures=0 worst=0 old=0 new=0 n dir closed file_of
+  local first_failure=
+  case $changes in
+    qfv) file_of=izbrannoe.qfv ;;
+    htm) file_of=export.htm ;;
+    *) file_of= ;;
+  esac
+  if [[ -n $file_of ]] && cmp -s "$reference/$file_of" "$work/original-$file_of"; then
+    echo "close|$name|the reference run changed nothing FAIL"
+    return
+  fi
+  for ((n = 1; n <= runs; n++)); do
+    dir=$work/close-${name// /-}-$n
+    if [[ ! -s $dir/probe.out ]]; then
+      ((++failures))
+      first_failure=${first_failure:-"run $n: no window"}
+      continue
+    fi
+    # The work the close was to meet must have been there.
+    if [[ $(probe_value "$dir" box) == no || -n $(probe_value "$dir" exported) ]]; then
+      ((++failures))
+      first_failure=${first_failure:-"run $n: no box or no save dialog"}
+      continue
+    fi
+    judge_close "$dir"
+    local exit_ms
+    exit_ms=$(probe_value "$dir" exit_ms)
+    [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms > worst)) && worst=$exit_ms
+    if [[ $closed == *FAIL ]]; then
+      ((++failures))
+      first_failure=${first_failure:-"run $n: closed $closed"}
+    fi
+    [[ -n $file_of ]] || continue
+    if cmp -s "$dir/$file_of" "$work/original-$file_of"; then
+      ((++old))
+    elif cmp -s "$dir/$file_of" "$reference/$file_of"; then
+      ((++new))
+    else
+      ((++failures))
+      first_failure=${first_failure:-"run $n: $file_of cut ($(stat -c %s "$dir/$file_of") bytes)"}
+    fi
+  done
+  local files=-
+  [[ -n $file_of ]] && files="$old old, $new new"
+  local verdict="$failures failed"
+  ((failures == 0)) || verdict+=" FAIL ($first_failure)"
+  echo "close|$name|$runs|$worst ms|$files|$verdict"
+}
+
+# ---- 2. Kill during a save ------------------------------------------------------------
+
+kill_run() {
+  local slot=$1 n=$2
+  local dir=$work/kill-$n
+  mkdir -p "$dir"
+  local base prefix
+  base=$(site_start "$dir" --seed "$n") || return
+  program_settings "$dir" "$base"
+  cp "$work/kill.qfv" "$dir/izbrannoe.qfv"
+  prefix=$(slot_prefix "$slot")
+  program_run "$dir" "$prefix" "dur-$slot-kill-$n" "$probe" --desktop "dur-$slot-kill-$n" kill \
+    --file "$(windows_path "$dir/izbrannoe.qfv")" --seed "$n" --within 4000
+  site_stop "$dir"
+}
+
+kill_lines() {
+  local n dir file model command part
+  for ((n = 1; n <= kills; n++)); do
+    dir=$work/kill-$n
+    if [[ ! -s $dir/probe.out ]]; then
+      echo "kill|$n|-|-|-|-|no window FAIL"
+      continue
+    fi
+    file=$(probe_value "$dir" file) model=$(probe_value "$dir" model)
+    command=$(probe_value "$dir" command) part=$(probe_value "$dir" part_left)
+    local verdict=ok
+    [[ $file == old || $file == new ]] || verdict="cut ($(probe_value "$dir" sizes)) FAIL"
+    [[ $model == ok ]] || verdict+=", model $model FAIL"
+    echo "kill|$n|$(probe_value "$dir" kill_ms) ms|$(probe_value "$dir" commands)|$command|${part}|$file $verdict"
+  done
+}
+
+# ---- 3. Hostile favourites files ------------------------------------------------------
+
+# Writes the hostile favourites file $1 into folder $2 (a folder for "a folder").
+hostile_file() {
+  local name=$1 qfv=$2/izbrannoe.qfv
+  case $name in
+    "LF-only lines") favourites_file 40 60 | tr -d '\r' >"$qfv" ;;
+    "NUL bytes") printf '1>41\0004243\r\n2\0003>4445\r\n4>46474849\r\n\000\r\n5>4A\r\n' >"$qfv" ;;
+    "invalid hex") printf '10>ZZ\r\n11>414\r\n12>4G41\r\n13>\r\n14>4142\r\n15>zz41\r\n' >"$qfv" ;;
+    "1 MB lines")
+      {
+        favourites_file 3 40
+        printf '777>'
+        head -c 524288 /dev/zero | tr '\0' 'A'
+        head -c 524288 /dev/zero | tr '\0' '4'
+        printf '\r\n'
+        head -c 1048576 /dev/zero | tr '\0' 'x'
+        printf '\r\n'
+      } >"$qfv"
+      ;;
+    "100 000 lines") awk 'BEGIN { for (i = 0; i < 100000; i++) printf "%d>CFF0E8E2E5F2%05X\r\n", 200000 + i, i }' >"$qfv" ;;
+    "no '>' anywhere") awk 'BEGIN { for (i = 0; i < 500; i++) printf "a line of %d without the mark\r\n", i }' >"$qfv" ;;
+    "a folder") mkdir "$qfv" ;;
+    "read-only program folder") favourites_file 20 60 >"$qfv" ;;
+  esac
+}
+hostile_cases=("LF-only lines" "NUL bytes" "invalid hex" "1 MB lines" "100 000 lines" "no '>' anywhere"
+  "a folder" "read-only program folder")
+
+hostile_run() {
+  local slot=$1 name=$2
+  local dir=$work/hostile-${name//[^a-zA-Z0-9]/-}
+  # The program's own folder, apart from the run's outputs: it may be made read-only.
+  local program_dir=$dir/program
+  mkdir -p "$program_dir"
+  local base prefix
+  base=$(site_start "$dir" --seed 1) || return
+  program_settings "$program_dir" "$base"
+  hostile_file "$name" "$program_dir"
+  cp -r "$program_dir/izbrannoe.qfv" "$dir/original.qfv"
+  cp "$program" "$program_dir/citrelle.exe"
+  prefix=$(slot_prefix "$slot")
+  local file=$program_dir/izbrannoe.qfv
+  if [[ $name == "read-only program folder" ]]; then
+    # The data folder is then the user's: the file beside the program is copied there.
+    file=$prefix/drive_c/users/$(id -un)/AppData/Roaming/Citrelle/izbrannoe.qfv
+    chattr +i "$program_dir"
+  fi
+  program_run "$dir" "$prefix" "dur-$slot-hostile" "$probe" --desktop "dur-$slot-hostile" hostile \
+    --file "$(windows_path "$file")" --original "$(windows_path "$dir/original.qfv")"
+  [[ $name == "read-only program folder" ]] && chattr -i "$program_dir"
+  site_stop "$dir"
+}
+
+hostile_line() {
+  local name=$1
+  local dir=$work/hostile-${name//[^a-zA-Z0-9]/-}
+  if [[ ! -s $dir/probe.out ]]; then
+    echo "hostile|$name|did not start FAIL"
+    return
+  fi
+  local listed listable slow lost closed
+  listed=$(probe_value "$dir" listed) listable=$(probe_value "$dir" listable)
+  slow=$(probe_value "$dir" slow) lost=$(probe_value "$dir" lost)
+  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms"
+  [[ $listed == "$listable" ]] || shown+=" FAIL"
+  [[ $slow == 0 ]] || answers+=", $slow late FAIL"
+  local kept="$lost lost"
+  [[ $lost == 0 ]] || kept+=" FAIL"
+  judge_close "$dir"
+  echo "hostile|$name|$shown|$answers|$kept, added: $(probe_value "$dir" added)|$(probe_value "$dir" boxes)|$closed"
+}
+
+# ---- the runs ---------------------------------------------------------------------------
+
+favourites_file 600 4096 >"$work/big.qfv"
+cp "$work/big.qfv" "$work/original-izbrannoe.qfv"
+printf 'an old page\r\n' >"$work/original-export.htm"
+favourites_file 250 4096 >"$work/kill.qfv"
+
+wanted() { [[ -z $only || $1 =~ $only ]]; }
+: >"$work/references"
+: >"$work/jobs"
+for c in "${close_cases[@]}"; do
+  IFS='|' read -r name site_flags file changes probe_flags top <<<"$c"
+  wanted "close/$name" || continue
+  # The reference runs first: the others are judged against them at the end.
+  [[ $changes == - ]] || echo "close_run|$name|$site_flags|$file|$probe_flags|$top|0" >>"$work/references"
+  for ((n = 1; n <= runs; n++)); do
+    echo "close_run|$name|$site_flags|$file|$probe_flags|$top|$n" >>"$work/jobs"
+  done
+done
+if wanted kill; then
+  for ((n = 1; n <= kills; n++)); do echo "kill_run|$n" >>"$work/jobs"; done
+fi
+for name in "${hostile_cases[@]}"; do
+  wanted "hostile/$name" && echo "hostile_run|$name" >>"$work/jobs"
+done
+
+started=$(date +%s)
+echo "== $(wc -l <"$work/jobs") runs in $slots slots"
+run_in_slots "$slots" "$work/references"
+run_in_slots "$slots" "$work/jobs"
+
+close_table=() kill_table=() hostile_table=()
+for c in "${close_cases[@]}"; do
+  IFS='|' read -r name site_flags file changes probe_flags top <<<"$c"
+  wanted "close/$name" && close_table+=("$(close_line "$name" "$changes")")
+done
+wanted kill && mapfile -t kill_table < <(kill_lines)
+for name in "${hostile_cases[@]}"; do
+  wanted "hostile/$name" && hostile_table+=("$(hostile_line "$name")")
+done
+
+((${#close_table[@]} == 0)) ||
+  print_columns "Close during work (exit within 2 s with status 0; the file old or new, byte for byte)" \
+    "part|case|runs|slowest exit|file after|verdict" "${close_table[@]}"
+if ((${#kill_table[@]} > 0)); then
+  print_columns "Kill during favourites commands (the file old or new, byte for byte)" \
+    "part|run|killed at|commands done|command killed|.part left (bytes)|file" "${kill_table[@]}"
+  landed=$(printf '%s\n' "${kill_table[@]}" | awk -F'|' '$5 !~ /done/ && $5 != "-"' | wc -l)
+  echo "$landed of ${#kill_table[@]} kills landed while a command ran"
+fi
+((${#hostile_table[@]} == 0)) ||
+  print_columns "Hostile favourites files (all listable lines listed, answers within 200 ms, nothing lost on an add)" \
+    "part|file|listed|slowest answer|after an add|boxes answered|closed in" "${hostile_table[@]}"
+
+failures=$(printf '%s\n' "${close_table[@]}" "${kill_table[@]}" "${hostile_table[@]}" | grep -c FAIL || true)
+echo
+echo "$failures failing lines; $(($(date +%s) - started)) s"
+((failures == 0))
