@@ -116,7 +116,7 @@ struct Program {
     bool settle(std::chrono::milliseconds limit) {
         const auto deadline = Clock::now() + limit;
         for (;;) {
-            view = findChildOfClass(main, L"Edit");
+            view = findQuoteView(main);
             const std::wstring text = viewText();
             if (!text.empty() && !isLoading(text)) return true;
             if (Clock::now() >= deadline || !IsWindow(main)) return false;
@@ -583,7 +583,7 @@ int main() {
     while (!program.view && Clock::now() < deadline) {
         if (!onDesktop) onDesktop = enterDesktop(options->desktop);
         program.main = onDesktop ? findMainWindow() : nullptr;
-        program.view = program.main ? findChildOfClass(program.main, L"Edit") : nullptr;
+        program.view = program.main ? findQuoteView(program.main) : nullptr;
         if (!program.view) std::this_thread::sleep_for(50ms);
     }
     if (!program.view) {

@@ -67,6 +67,16 @@ HWND findQuoteView(HWND main) {
     return FindWindowExW(main, nullptr, L"Edit", nullptr);
 }
 
+HWND findChildOfClass(HWND main, std::wstring_view className) {
+    return findChild(main, {[](HWND hwnd, std::wstring_view wanted) {
+                                wchar_t cls[64] = {};
+                                GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+                                return CompareStringOrdinal(cls, -1, wanted.data(), static_cast<int>(wanted.size()),
+                                                            TRUE) == CSTR_EQUAL;
+                            },
+                            className});
+}
+
 HWND findChildWithText(HWND main, std::wstring_view text) {
     return findChild(main, {[](HWND hwnd, std::wstring_view wanted) { return keptText(hwnd) == wanted; }, text});
 }

@@ -23,6 +23,8 @@ HWND findMainWindow();
 HWND findQuoteView(HWND main);
 // The first child window of `main` (at any depth) whose text is `text`, or null.
 HWND findChildWithText(HWND main, std::wstring_view text);
+// The first descendant of `main`, at any depth, of that window class (case ignored).
+HWND findChildOfClass(HWND main, std::wstring_view className);
 // The first visible child window of `main` (at any depth) whose text starts with `prefix`, or null.
 HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix);
 
