@@ -7,6 +7,7 @@
 #include "core/win/file_io.h"
 #include "core/win/handles.h"
 #include "quotes/fetch_failure_reasons.h"
+#include "quotes/quote_copy.h"
 
 namespace citrelle {
 
@@ -79,6 +80,7 @@ void THIRandomQuoteCache::work(std::uint16_t port, TData& d) {
         if (!unreachable || cache_.empty()) return forward(notServed, d);
         // A copy: the chains behind may run into this element again.
         const CachedQuote picked = cache_.pick(draw_());
+        fireText(page, quotePageAddress(picked.number, SiteUrl));
         fireText(quote, picked.text);
         if (!picked.number.empty()) fireText(number, picked.number);
         fireText(notice, cacheNoticeAt(picked.savedAt));

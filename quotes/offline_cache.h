@@ -21,9 +21,10 @@ namespace citrelle {
 //   input `add`: the waiting quote goes into the cache, and the file is written
 //       again (beside, flushed, then put in place);
 //   input `serve` (a transfer's failure reason): when the site could not be
-//       reached and a quote is cached, `quote` fires with a cached quote's text,
-//       `number` with its number (when it has one) and `notice` with the cache
-//       notice of its time; otherwise `notServed` passes the reason on.
+//       reached and a quote is cached, `page` fires with the cached quote's page
+//       on the quote site `SiteUrl` (empty when it has no number), `quote` with
+//       its text, `number` with its number (when it has one) and `notice` with
+//       the cache notice of its time; otherwise `notServed` passes the reason on.
 class THIRandomQuoteCache : public Element {
 public:
     struct In {
@@ -33,7 +34,9 @@ public:
     THIRandomQuoteCache();
 
     std::string FileName;  // empty: nothing is kept
+    std::string SiteUrl;   // the quote site's base address, no trailing slash
 
+    Output page;
     Output quote;
     Output number;
     Output notice;

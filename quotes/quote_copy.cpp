@@ -4,18 +4,25 @@
 
 namespace citrelle {
 
+std::string quotePageAddress(std::string_view number, std::string_view siteUrl) {
+    const bool numbered =
+        !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!numbered) return {};
+    std::string address(siteUrl);
+    address += "/quote/";
+    address += number;
+    return address;
+}
+
 std::string copiedQuote(std::string_view text, std::string_view number, std::string_view siteUrl) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
     std::string copied(text);
-    const bool numbered =
-        !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (numbered) {
+    const std::string page = quotePageAddress(number, siteUrl);
+    if (!page.empty()) {
         copied += "\r\n#";
         copied += number;
         copied += ' ';
-        copied += siteUrl;
-        copied += "/quote/";
-        copied += number;
+        copied += page;
     }
     return copied;
 }

@@ -9,6 +9,10 @@
 
 namespace citrelle {
 
+// The page of quote `number` on the quote site ("http://site/quote/412461"); empty
+// when the number is not decimal digits.
+std::string quotePageAddress(std::string_view number, std::string_view siteUrl);
+
 // The clipboard text of the quote `text` numbered `number`. A number that is
 // not decimal digits ("----" of an abyss quote without one, or none) gives no
 // number line. Line breaks at the end of the text go.

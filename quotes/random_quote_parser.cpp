@@ -33,6 +33,7 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0)
     link(ports().outputs[In::parse], wire.fanOut({linkSearch, {quoteFound, THIMemory::In::reset}, textSearch}));
     link(linkSearch.text, answer);
     link(linkSearch.found, pageAddress, THIMemory::In::store);
+    link(ports().outputs[In::pageAddress], pageAddress, THIMemory::In::store);
     link(textSearch.text, answer);
     link(textSearch.found, wire.fanOut({
         wire.sendInt(1, {quoteFound, THIMemory::In::store}),

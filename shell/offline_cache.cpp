@@ -15,9 +15,11 @@ constexpr char kRandomQuotesFile[] = "random-quotes.txt";
 
 }  // namespace
 
-OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const QuoteCopy& copy) {
+OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const QuoteCopy& copy,
+                              const ProgramSettings& settings) {
     auto& randomQuotes = wire.make<THIRandomQuoteCache>();
     randomQuotes.FileName = userCacheFolder() + kRandomQuotesFile;
+    randomQuotes.SiteUrl = settings.siteUrl;
 
     // Every source tells it with each quote it shows: the notice, or an empty
     // text for a live quote, which clears the header's notice.

@@ -78,6 +78,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(parser.outputs[Parser::Out::noQuote],
          wire.whenZero(quietValue, wire.sendText(std::string(kNoQuoteInAnswerText), hubs.quoteText)));
     link(bar.outputs[Bar::Out::openQuotePage], parser, Parser::In::openQuotePage);
+    // A cached quote's link opens its own page, not the last live quote's.
+    link(cache.page, parser, Parser::In::pageAddress);
     auto& numberSearch = wire.make<THIBlockFind>();
     numberSearch.StartMarker = "\"" + settings.siteUrl + "/quote/";
     numberSearch.EndMarker = "\">";

@@ -14,7 +14,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     const QuoteCopy copy = makeQuoteCopy(wire, windows, settings);
     const Tray tray = makeTray(wire, windows, copy.copy);
     const Traffic traffic = makeTraffic(wire, windows);
-    const OfflineCache offline = makeOfflineCache(wire, windows, copy);
+    const OfflineCache offline = makeOfflineCache(wire, windows, copy, settings);
     const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, offline, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);

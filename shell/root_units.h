@@ -85,7 +85,8 @@ struct OfflineCache {
     THIRandomQuoteCache& randomQuotes;
     THIHub& notice;
 };
-OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const QuoteCopy& copy);
+OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const QuoteCopy& copy,
+                              const ProgramSettings& settings);
 
 // traffic.cpp: the traffic count. `report` takes a number of bytes on the
 // input of its source; `storedTotal` reads the total of earlier sessions from

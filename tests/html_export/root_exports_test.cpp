@@ -1,7 +1,8 @@
-// The root's two exports, joined to a stand-in for the favourites store that
-// reads a favourites file on disk: "Сохранить цитату" (the favourites' text
-// under the navigation bar's number) and the save-all button (every entry of
-// the file in order).
+// The root's two exports, end to end from the real favourites store and its
+// file: "Сохранить цитату" in the favourites' menu (the text the favourites
+// memo shows, under the number the navigation bar shows) and the save-all
+// button (every entry of the file in order). The save dialog, the message box
+// and the browser are the test's.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,80 +10,102 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "core/kinds/str_list.h"
 #include "core/kinds/stream2hex.h"
+#include "core/side_effects.h"
+#include "core/win/img_btn.h"
+#include "core/win/list_box.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
+#include "core/win/panel.h"
+#include "core/win/popup_menu.h"
 #include "core/win/resource_text.h"
-#include "favourites/favourites_store_ports.h"
+#include "favourites/command_strip.h"
+#include "favourites/favourites_store.h"
 #include "favourites/html_document.h"
 #include "panels/navigation_bar.h"
 #include "shell/root_container.h"
-#include "tests/support/elements.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win/window_helpers.h"
 
 namespace citrelle {
 namespace {
 
 using Bar = TClassChildPanel_DBF628;
-using Favourites = FavouritesStorePorts;
+using Store = TClassChildPanelEx_D49958;
+using Strip = TClassChildPanelEx_D56720;
 
 const std::string kHome = "http://home.example/";
+
+std::string entry(const std::string& number, const std::string& text) {
+    return number + ">" + THIStream2Hex::toHex(text) + "\r\n";
+}
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The favourites store as the exports see it: refresh loads the favourites
-// file, the entries are its lines, the shown flag and the selected text are
-// the test's.
-class FavouritesFile : public Container {
-public:
-    explicit FavouritesFile(const std::string& file) : Container(Favourites::In::count, Favourites::Get::count) {
-        auto& store = make<THIStrList>();
-        store.FileName = file;
-        link(ports().outputs[Favourites::In::refresh], store, THIStrList::In::load);
-        link(ports().dataInputs[Favourites::Get::entries], store, THIStrList::Get::array);
-        link(ports().dataInputs[Favourites::Get::shown], shown);
-        link(ports().dataInputs[Favourites::Get::selectedText], selectedText);
-    }
-
-    void fireOutput(std::uint16_t output) {
-        TData d;
-        ports().work(output, d);
-    }
-
-    test::Source shown{TData::of(1)};
-    test::Source selectedText;
-};
-
 class RootExports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine().reset();
-        ProgramSettings settings;
-        settings.siteUrl = "http://127.0.0.1:9";
-        settings.homeUrl = kHome;
-        root = std::make_unique<TClassMainForm_D67FF0>(settings);
-        favourites = &root->favourites().create<FavouritesFile>(folder.name1251("izbrannoe.qfv"));
-        // Running, without the start-up sequence and its fetches.
-        engine().switchOn();
-    }
+    void SetUp() override { engine().reset(); }
     void TearDown() override {
         root.reset();
         engine().reset();
     }
 
+    // The root on a favourites file holding `favourites`, running without
+    // the start-up sequence and its fetches.
+    void startRoot(const std::string& favourites) {
+        writeFavourites(favourites);
+        ProgramSettings settings;
+        settings.siteUrl = "http://127.0.0.1:9";
+        settings.homeUrl = kHome;
+        settings.favouritesFile = folder.name1251(Store::kFileName);
+        root = std::make_unique<TClassMainForm_D67FF0>(settings);
+        engine().switchOn();
+        test::pump();
+    }
+
     void writeFavourites(const std::string& bytes) {
-        std::ofstream(folder.pathOf("izbrannoe.qfv"), std::ios::binary) << bytes;
+        std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << bytes;
+    }
+    Store& store() { return static_cast<Store&>(*root->favourites().child()); }
+    // The favourites tab's toggle.
+    void showFavourites() {
+        TData d;
+        root->favourites().work(Store::In::toggle, d);
+        test::pump();
+    }
+    // Selects list position `position` with the keyboard, as a user would.
+    void selectFavourite(int position) {
+        HWND list = store().list().handle();
+        SetFocus(list);
+        SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+        for (int i = 0; i < position; ++i) SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+        test::pump();
+    }
+    void chooseSaveQuote() {
+        SendMessageW(store().panel().handle(), WM_COMMAND, MAKEWPARAM(store().menu().commandId(0), 0), 0);
+        test::pump();
+    }
+    void pressSaveAll() {
+        auto& strip = static_cast<Strip&>(*store().commandStrip().child());
+        SendMessageW(strip.saveAllButton().handle(), BM_CLICK, 0, 0);
+        test::pump();
     }
     void showNumber(const std::string& number) {
         TData d = TData::of(number);
         root->navigationBar().work(Bar::In::number, d);
+    }
+    std::string barNumber() {
+        TData d;
+        root->navigationBar().get(Bar::Get::currentNumber, d);
+        return toText(d);
     }
     static std::string page(const std::vector<std::pair<std::string, std::string>>& quotes) {
         std::string out = htmlHeader(resourceText("Str3"), kHome) + "\r\n";
@@ -93,61 +116,102 @@ protected:
     test::TempFolder folder;
     test::RecordingSideEffects effects;
     std::unique_ptr<TClassMainForm_D67FF0> root;
-    FavouritesFile* favourites = nullptr;
 };
 
-TEST_F(RootExports, SingleExportTakesTheShownTextUnderTheBarsNumber) {
-    const struct {
-        const char* what;
-        std::int32_t favouritesShown;
-        std::string page;
-    } cases[] = {
-        {"favourites shown: the memo's text", 1, "memo"},
-        {"favourites hidden: the quote view's text", 0, "view"},
-    };
+TEST_F(RootExports, SingleExportTakesTheSelectedFavouriteUnderItsNumber) {
+    startRoot(entry("30", "первая\r\n") + "без разделителя\r\n" + entry("512", "в избранном\r\nвторая & строка\r\n"));
+    showFavourites();
+    selectFavourite(1);
+    // What the user sees: the memo's text, the entry's number on the bar.
+    ASSERT_EQ(store().memo().windowText(), "в избранном\r\nвторая & строка\r\n");
+    ASSERT_EQ(barNumber(), "512");
+    effects.saveAnswer = folder.name1251("single");
+    chooseSaveQuote();
+
+    EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"512"});
+    EXPECT_EQ(readFile(folder.pathOf("single.htm")), page({{"512", "в избранном\r\nвторая & строка\r\n"}}));
+    EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{folder.name1251("single.htm")});
+    EXPECT_TRUE(effects.texts("messageBox").empty());
+}
+
+// The menu belongs to the shown favourites; should it fire while they are
+// hidden, the page holds what is on display, the quote view.
+TEST_F(RootExports, SingleExportWithTheFavouritesHiddenTakesTheQuoteView) {
+    startRoot(entry("30", "первая\r\n"));
     TData viewText = TData::of("в окне <цитата>");
     root->quoteView().work(THIMemo::In::settext, viewText);
-    favourites->selectedText.answer = TData::of("в избранном\r\nвторая & строка\r\n");
-    showNumber("512");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        effects.calls.clear();
-        favourites->shown.answer = TData::of(c.favouritesShown);
-        effects.saveAnswer = folder.name1251(c.page);
-        favourites->fireOutput(Favourites::Out::exportQuote);
+    showNumber("77");
+    effects.saveAnswer = folder.name1251("view.htm");
+    chooseSaveQuote();
 
-        EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"512"});
-        const std::string text = c.favouritesShown ? "в избранном\r\nвторая & строка\r\n" : "в окне <цитата>\r\n";
-        EXPECT_EQ(readFile(folder.pathOf(c.page + ".htm")), page({{"512", text}}));
-        EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{folder.name1251(c.page + ".htm")});
-    }
+    EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"77"});
+    EXPECT_EQ(readFile(folder.pathOf("view.htm")), page({{"77", "в окне <цитата>\r\n"}}));
 }
 
 TEST_F(RootExports, FavouritesExportWalksTheFileInOrderAndSkipsLinesWithoutSeparator) {
-    writeFavourites("1>" + THIStream2Hex::toHex("старая\r\n") + "\r\n");
-    favourites->fireOutput(Favourites::Out::exportAll);  // cancelled
-    // As the store writes it, with a hand-edited line and an empty one among the entries.
-    writeFavourites("30>" + THIStream2Hex::toHex("третья\r\n") + "\r\n" + "без разделителя\r\n" + "\r\n" +
-                    "---->" + THIStream2Hex::toHex("<script>x()</script>\r\n") + "\r\n" +
-                    "7>" + THIStream2Hex::toHex("%2 & %1\r\n") + "\r\n");
-    // The store is refreshed first: the page holds the file as it is now.
-    effects.calls.clear();
+    startRoot(entry("1", "старая\r\n"));
+    showFavourites();
+    // Edited by hand while the program runs, with a line without '>' and an
+    // empty one among the entries: the page holds the file as it is now.
+    writeFavourites(entry("30", "третья\r\n") + "без разделителя\r\n" + "\r\n" +
+                    entry("----", "<script>x()</script>\r\n") + entry("7", "%2 & %1\r\n"));
     effects.saveAnswer = folder.name1251("all.html");
-    favourites->fireOutput(Favourites::Out::exportAll);
+    pressSaveAll();
 
     // The last entry's number is proposed.
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"7"});
     EXPECT_EQ(readFile(folder.pathOf("all.html")),
               page({{"30", "третья\r\n"}, {"----", "<script>x()</script>\r\n"}, {"7", "%2 & %1\r\n"}}));
     EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{folder.name1251("all.html")});
+    // The list shows the file as the page does.
+    EXPECT_EQ(store().list().items(), (std::vector<std::string>{"30", "----", "7"}));
 }
 
 TEST_F(RootExports, FavouritesExportOfNoFavouritesHasHeaderAndFooterOnly) {
-    writeFavourites("");
+    startRoot("");
+    showFavourites();
     effects.saveAnswer = folder.name1251("none");
-    favourites->fireOutput(Favourites::Out::exportAll);
+    pressSaveAll();
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"citrelle"});
     EXPECT_EQ(readFile(folder.pathOf("none.htm")), page({}));
+}
+
+TEST_F(RootExports, CancelWritesNothingAndAFailedWriteIsToldAndOpensNothing) {
+    const std::string unwritable = folder.name1251("нет такой папки\\quote.htm");
+    const struct {
+        const char* what;
+        bool all;
+        std::optional<std::string> answer;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"single, cancelled", false, std::nullopt, {}},
+        {"single, write fails", false, unwritable, {"Не удалось сохранить файл\r\n" + unwritable}},
+        {"all, cancelled", true, std::nullopt, {}},
+        {"all, write fails", true, unwritable, {"Не удалось сохранить файл\r\n" + unwritable}},
+    };
+    const std::string favourites = entry("42", "цитата\r\n");
+    startRoot(favourites);
+    showFavourites();
+    selectFavourite(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        effects.calls.clear();
+        effects.saveAnswer = c.answer;
+        if (c.all)
+            pressSaveAll();
+        else
+            chooseSaveQuote();
+
+        EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"42"});
+        EXPECT_EQ(effects.texts("messageBox"), c.boxes);
+        EXPECT_TRUE(effects.texts("shellOpen").empty());
+        // Only the favourites file is in the folder, as it was.
+        std::vector<std::string> files;
+        for (const auto& f : std::filesystem::directory_iterator(folder.path()))
+            files.push_back(f.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{Store::kFileName});
+        EXPECT_EQ(readFile(folder.pathOf(Store::kFileName)), favourites);
+    }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ protected:
         settle();
     }
     void next() { press(root->navigationBar().outputs[Bar::Out::next]); }
+    // The quote-number link clicked.
+    void openQuotePage() { press(root->navigationBar().outputs[Bar::Out::openQuotePage]); }
     void abyssTab() { press(root->mainToolbar().outputs[Toolbar::Out::abyssTab]); }
     // "Копировать" in the tray menu.
     void trayCopy() {
@@ -199,6 +201,55 @@ TEST_F(Offline, TheNoticeTellsWhenTheCachedQuoteArrived) {
     EXPECT_EQ(number() + " " + view(), "42 Сохранённая");
     if (utc) EXPECT_EQ(notice(), kNoticeStart + "15.12.2026 14:05");
     else EXPECT_TRUE(fromCache()) << notice();
+}
+
+TEST_F(Offline, TheNumberLinkOpensThePageOfTheQuoteOnDisplay) {
+    startSite();
+    startRoot(base);
+    for (int i = 0; i < 20 && cachedRandomQuotes().quotes().size() < 2; ++i) next();
+    ASSERT_GE(cachedRandomQuotes().quotes().size(), 2u);
+    openQuotePage();
+    EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{base + "/quote/" + number()});
+
+    // A cached quote other than the last live one: its own page, not the live one's.
+    site.setFault("drop", "/forweb/index.php");
+    const std::string lastLive = number();
+    for (int i = 0; i < 20 && number() == lastLive; ++i) next();
+    ASSERT_NE(number(), lastLive);
+    ASSERT_TRUE(fromCache()) << notice();
+    effects.calls.clear();
+    openQuotePage();
+    EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{base + "/quote/" + number()});
+
+    // Live again: the live quote's page.
+    site.clearFaults();
+    next();
+    ASSERT_EQ(notice(), "");
+    effects.calls.clear();
+    openQuotePage();
+    EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{base + "/quote/" + number()});
+}
+
+TEST_F(Offline, ACachedQuoteOfASessionWithoutTheSiteOpensItsPageOrNothingWithoutANumber) {
+    const struct {
+        const char* number;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"42", {kNoSite + "/quote/42"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        RandomQuoteCache cache;
+        cache.add({c.number, "Сохранённая", 1797343500});
+        ASSERT_TRUE(makeFolder(userCacheFolder()));
+        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+        startRoot(kNoSite);
+        ASSERT_EQ(view(), "Сохранённая");
+        effects.calls.clear();
+        openQuotePage();
+        EXPECT_EQ(effects.texts("shellOpen"), c.opened);
+    }
 }
 
 TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) {

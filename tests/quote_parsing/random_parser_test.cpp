@@ -125,6 +125,23 @@ TEST_F(RandomParser, PageAddressSurvivesAnAnswerWithoutLink) {
     EXPECT_EQ(shell.texts("shellOpen"), std::vector<std::string>{"http://site/quote/7"});
 }
 
+// A quote served from the cache gives its page (empty without a number) in
+// place of the last answer's, until the next answer with a link.
+TEST_F(RandomParser, AGivenPageAddressReplacesTheLastAnswersUntilTheNext) {
+    const auto give = [&](const std::string& address) {
+        TData d = TData::of(address);
+        host.work(Parser::In::pageAddress, d);
+    };
+    parse(script("http://site/quote/7", "x"));
+    give("http://site/quote/8");
+    openPage();
+    give("");
+    openPage();
+    parse(script("http://site/quote/9", "x"));
+    openPage();
+    EXPECT_EQ(shell.texts("shellOpen"), (std::vector<std::string>{"http://site/quote/8", "http://site/quote/9"}));
+}
+
 TEST_F(RandomParser, OnlyWebAddressesReachTheShell) {
     const char* refused[] = {"file:///C:/Windows/notepad.exe", "C:\\Windows\\system32\\calc.exe",
                              "javascript:alert(1)", ""};

@@ -262,6 +262,6 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "missed") }
 min_time_ratio=$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${rq[@]}" | cut -d' ' -f2)" \
   'BEGIN { printf "%.2f", c / r }')
 echo
-echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.3: $(verdict "$time_ratio" 1.3)), memory $memory_ratio (goal at most 1.5: $(verdict "$memory_ratio" 1.5))"
+echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.15: $(verdict "$time_ratio" 1.15)), memory $memory_ratio (goal at most 1.25: $(verdict "$memory_ratio" 1.25))"
 echo "Citrelle/reference (fastest runs): time $min_time_ratio"
 echo "Every run (ms): Citrelle ${quote_ms[citrelle]}| reference ${quote_ms[reference]}"
