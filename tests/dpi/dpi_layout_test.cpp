@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/win/button_ex.h"
 #include "core/win/img_btn.h"
 #include "core/win/label.h"
 #include "core/win/list_box.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "core/win/panel.h"
+#include "core/win/progress_bar.h"
 #include "core/window_rules.h"
 #include "favourites/favourites_store.h"
 #include "panels/button_group.h"
@@ -39,8 +41,11 @@ using test::pumpUntil;
 using Strip = TClassChildPanelEx_DD33B8;
 using Store = TClassChildPanelEx_D49958;
 
-// The design client area of the main window, in which the table below places the controls.
-constexpr int kClientWidth = 627, kClientHeight = 527;
+// The design client area of the main window, in which the table below places
+// the controls, and a smaller one that fits a 1024 x 768 screen at 192 DPI
+// (the system keeps a window within the screen's size).
+constexpr int kDesignWidth = 627, kDesignHeight = 527;
+constexpr int kClientWidth = 480, kClientHeight = 340;
 
 int windowDpi(HWND window) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -49,9 +54,9 @@ int windowDpi(HWND window) {
     return getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
 }
 
-int fontHeight(HWND window) {
+int fontHeight(const Win& window) {
     LOGFONTW lf{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    GetObjectW(window.font(), sizeof lf, &lf);
     return lf.lfHeight;
 }
 
@@ -86,7 +91,7 @@ protected:
     TClassChildPanel_DC4F38& buttons() { return static_cast<TClassChildPanel_DC4F38&>(*bar().buttonGroup().child()); }
     Store& favourites() { return static_cast<Store&>(*root->favourites().child()); }
 
-    // Gives the window the design client area at `dpi`, so that every control has its designed place.
+    // Gives the window a client area of kClientWidth x kClientHeight design pixels at `dpi`.
     void designClientAt(int dpi) {
         RECT outer, client;
         GetWindowRect(form(), &outer);
@@ -96,11 +101,16 @@ protected:
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // The edges that follow the far side of the client area (docked to the
+    // right or bottom, or stretched to it) rather than its top-left corner.
+    enum Anchor { nearSides = 0, farLeft = 1, farTop = 2, farRight = 4, farBottom = 8 };
     struct Control {
         const char* what;
         HWND window;
-        Rect design;  // in the main window's client area at 96 DPI
+        Rect design;  // in the main window's client area of 627 x 527 at 96 DPI
+        int anchored = nearSides;
     };
+    static constexpr int kAll = farLeft | farTop | farRight | farBottom;
     // The main controls of the quote view.
     std::vector<Control> quoteControls() {
         return {
@@ -109,22 +119,22 @@ protected:
             {"tab random", strip().tab(Strip::random).handle(), {159, 5, 244, 25}},
             {"tab favourites", strip().tab(Strip::favourites).handle(), {236, 5, 321, 25}},
             {"font button", strip().fontButton().handle(), {316, 5, 401, 25}},
-            {"header", header().panel().handle(), {0, 24, 627, 43}},
+            {"header", header().panel().handle(), {0, 24, 627, 43}, farRight},
             {"about button", header().aboutButton().handle(), {2, 26, 22, 41}},
-            {"title", header().title().handle(), {22, 26, 570, 41}},
-            {"quote view", root->quoteView().handle(), {0, 43, 627, 473}},
-            {"navigation bar", bar().panel().handle(), {0, 473, 627, 517}},
-            {"quote number link", bar().numberLink().handle(), {5, 478, 156, 495}},
-            {"add button", buttons().addButton().handle(), {434, 474, 624, 489}},
-            {"previous button", buttons().previousButton().handle(), {434, 489, 524, 514}},
-            {"next button", buttons().nextButton().handle(), {534, 489, 624, 514}},
-            {"progress bar", root->progressBar().handle(), {0, 517, 627, 527}},
+            {"title", header().title().handle(), {22, 26, 570, 41}, farRight},
+            {"quote view", root->quoteView().handle(), {0, 43, 627, 473}, farRight | farBottom},
+            {"navigation bar", bar().panel().handle(), {0, 473, 627, 517}, farTop | farRight | farBottom},
+            {"quote number link", bar().numberLink().handle(), {5, 478, 156, 495}, farTop | farBottom},
+            {"add button", buttons().addButton().handle(), {434, 474, 624, 489}, kAll},
+            {"previous button", buttons().previousButton().handle(), {434, 489, 524, 514}, kAll},
+            {"next button", buttons().nextButton().handle(), {534, 489, 624, 514}, kAll},
+            {"progress bar", root->progressBar().handle(), {0, 517, 627, 527}, farTop | farRight | farBottom},
         };
     }
     std::vector<Control> favouritesControls() {
         return {
-            {"favourites panel", favourites().panel().handle(), {0, 43, 627, 517}},
-            {"favourites list", favourites().list().handle(), {2, 45, 87, 494}},
+            {"favourites panel", favourites().panel().handle(), {0, 43, 627, 517}, farRight | farBottom},
+            {"favourites list", favourites().list().handle(), {2, 45, 87, 494}, farBottom},
         };
     }
 
@@ -133,9 +143,17 @@ protected:
     // lie a pixel off the scaled design rectangle.
     void expectPlaced(const std::vector<Control>& controls, int dpi) {
         const int slack = dpi % kDesignDpi == 0 ? 0 : 1;
+        RECT client;
+        GetClientRect(form(), &client);
         for (const Control& c : controls) {
             const RECT got = test::rectIn(c.window, form());
-            const Rect want = scaleRect(c.design, dpi);
+            auto edge = [&](int design, int extent, int size, bool fromFarSide) {
+                return fromFarSide ? size - scaleToDpi(extent - design, dpi) : scaleToDpi(design, dpi);
+            };
+            const Rect want{edge(c.design.left, kDesignWidth, client.right, c.anchored & farLeft),
+                            edge(c.design.top, kDesignHeight, client.bottom, c.anchored & farTop),
+                            edge(c.design.right, kDesignWidth, client.right, c.anchored & farRight),
+                            edge(c.design.bottom, kDesignHeight, client.bottom, c.anchored & farBottom)};
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi) + " DPI");
             EXPECT_NEAR(got.left, want.left, slack);
             EXPECT_NEAR(got.top, want.top, slack);
@@ -161,17 +179,22 @@ TEST_F(ScreenDpi, MainControlsScaleFromTheirDesign) {
     const int dpi = windowDpi(form());
     ASSERT_GT(dpi, 0) << "GetDpiForWindow is missing";
     // The DPI comes from the system, as the prefix was made.
-    if (const char* made = std::getenv("CITRELLE_WINE_DPI")) EXPECT_EQ(dpi, std::atoi(made));
+    if (const char* made = std::getenv("CITRELLE_WINE_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(made));
+    }
     EXPECT_EQ(root->mainForm().dpi(), dpi);
 
     designClientAt(dpi);
     expectPlaced(quoteControls(), dpi);
     // Fonts are made for the DPI: the quote view's size in points, and the title's.
-    EXPECT_EQ(fontHeight(root->quoteView().handle()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
-    EXPECT_EQ(fontHeight(header().title().handle()), fontPixelHeight(10, dpi));
+    EXPECT_EQ(fontHeight(root->quoteView()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
+    EXPECT_EQ(fontHeight(header().title()), fontPixelHeight(10, dpi));
 
+    // The favourites take the navigation bar's place too.
     test::postClick(strip().tab(Strip::favourites).handle());
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(favourites().panel().handle()) != FALSE; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return IsWindowVisible(favourites().panel().handle()) && !IsWindowVisible(bar().panel().handle());
+    }));
     expectPlaced(favouritesControls(), dpi);
 }
 
@@ -201,7 +224,7 @@ TEST_F(ScreenDpi, MovingBetweenScreensRescalesWithoutDrift) {
         EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
         EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
         expectPlaced(controls, dpi);
-        EXPECT_EQ(fontHeight(root->quoteView().handle()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
+        EXPECT_EQ(fontHeight(root->quoteView()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
     }
     const std::vector<RECT> after = rectsOf(controls);
     for (std::size_t i = 0; i < controls.size(); ++i) {

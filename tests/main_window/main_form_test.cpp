@@ -223,26 +223,26 @@ TEST_F(MainFormTest, SizeIsKeptInDesignPixelsAtAnyDpi) {
     {
         auto form = startForm();
         HWND h = form->handle();
-        SetWindowPos(h, nullptr, 40, 30, 700, 500, SWP_NOZORDER);
-        RECT client;
-        GetClientRect(h, &client);
-        const SIZE big = outerAt(h, 2 * client.right, 2 * client.bottom, 192);
+        // Doubled, it still fits a screen of 1024 x 768: the system keeps a window within the screen's size.
+        SetWindowPos(h, nullptr, 40, 30, 450, 330, SWP_NOZORDER);
+        // The suggestion: the client area the frame of 96 DPI leaves, doubled, in the frame of 192 DPI.
+        const SIZE frame96 = outerAt(h, 0, 0, 96);
+        const SIZE big = outerAt(h, 2 * (450 - frame96.cx), 2 * (330 - frame96.cy), 192);
         moveToDpi(h, 192, RECT{40, 30, 40 + big.cx, 30 + big.cy});
-        GetClientRect(h, &client);
-        ASSERT_EQ(client.right, 2 * (700 - outerAt(h, 0, 0, 96).cx));
+        ASSERT_EQ(rect(h).right - rect(h).left, big.cx);
         SendMessageW(h, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(stored(L"Left"), 40);
     EXPECT_EQ(stored(L"Top"), 30);
-    EXPECT_EQ(stored(L"Width"), 700);
-    EXPECT_EQ(stored(L"Height"), 500);
+    EXPECT_EQ(stored(L"Width"), 450);
+    EXPECT_EQ(stored(L"Height"), 330);
 
     auto again = startForm();
     HWND h = again->handle();
     moveToDpi(h, 192, rect(h));
     again->loadPosition();
     const SIZE frame96 = outerAt(h, 0, 0, 96);
-    const SIZE want = outerAt(h, 2 * (700 - frame96.cx), 2 * (500 - frame96.cy), 192);
+    const SIZE want = outerAt(h, 2 * (450 - frame96.cx), 2 * (330 - frame96.cy), 192);
     const RECT r = rect(h);
     EXPECT_EQ(r.left, 40);
     EXPECT_EQ(r.top, 30);
