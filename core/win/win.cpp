@@ -379,14 +379,18 @@ SIZE Win::pixelOuterSize(SIZE design) const {
 
 void Win::changeDpi(int dpi, const RECT* suggested) {
     if (dpi <= 0 || !handle()) return;
-    RECT now{};
-    GetWindowRect(handle(), &now);
-    const SIZE design = designOuterSize({now.right - now.left, now.bottom - now.top});
-    dpi_ = dpi;
-    RECT target = suggested ? *suggested : RECT{};
-    if (!suggested) {
+    RECT target{};
+    if (suggested) {
+        target = *suggested;
+        dpi_ = dpi;
+    } else {
+        // The same design size at the new DPI, from the same top-left corner.
+        GetWindowRect(handle(), &target);
+        const SIZE design = designOuterSize({target.right - target.left, target.bottom - target.top});
+        dpi_ = dpi;
         const SIZE size = pixelOuterSize(design);
-        target = {now.left, now.top, now.left + size.cx, now.top + size.cy};
+        target.right = target.left + size.cx;
+        target.bottom = target.top + size.cy;
     }
     rescale();
     SetWindowPos(handle(), nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
