@@ -60,6 +60,21 @@ SIZE rescaleOuter(SIZE size, SIZE frameFrom, int from, SIZE frameTo, int to) {
     return {convert(size.cx - frameFrom.cx) + frameTo.cx, convert(size.cy - frameFrom.cy) + frameTo.cy};
 }
 
+// A font of size 0 is the font mapper's default height, the same in pixels
+// at every DPI: its cell height at 96 DPI, scaled, keeps it in proportion.
+int defaultHeightAt(const LOGFONTW& lf, int dpi) {
+    UniqueFont font(CreateFontIndirectW(&lf));
+    HDC dc = GetDC(nullptr);
+    TEXTMETRICW tm{};
+    if (font && dc) {
+        HGDIOBJ old = SelectObject(dc, font.get());
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+    }
+    if (dc) ReleaseDC(nullptr, dc);
+    return tm.tmHeight > 0 ? scaleToDpi(tm.tmHeight, dpi) : 0;
+}
+
 }  // namespace
 
 int systemDpi() {
@@ -446,7 +461,8 @@ void Win::applyFont(const TData& item) {
 
 void Win::setFont(const FontInfo& info) {
     s_.Font = info;
-    const LOGFONTW lf = logFont(info, dpi());
+    LOGFONTW lf = logFont(info, dpi());
+    if (lf.lfHeight == 0 && dpi() != kDesignDpi) lf.lfHeight = defaultHeightAt(lf, dpi());
     UniqueFont next(CreateFontIndirectW(&lf));
     if (!next) return;
     if (handle()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), FALSE);

@@ -1,6 +1,6 @@
 // The kinds that draw, on a window moved to screens of other DPIs: image
 // buttons stretch their bitmaps, bevels and borders widen, docked children
-// keep their design sizes scaled, and a font given in points grows.
+// keep their design sizes scaled, and fonts grow, in points or of the default size.
 #include <memory>
 
 #include "core/win/img_btn.h"
@@ -41,6 +41,21 @@ TEST_F(DpiDrawing, KindsDrawAtTheScaleOfTheirWindow) {
                                  .BorderWidth = 1});
     THIPanel docked(panel, WinSettings{.Left = 0, .Top = 0, .Width = 20, .Height = 20, .Align = align::Top});
     THILabel label(*form, WinSettings{.Left = 10, .Top = 80, .Width = 100, .Height = 17}, LabelSettings{.Caption = "x"});
+    // Size 0 (no font_size kept): the font mapper's default height, which is the same in pixels at any DPI.
+    THILabel plain(*form,
+                   WinSettings{.Left = 10, .Top = 100, .Width = 100, .Height = 17,
+                               .Font = FontInfo{"Times New Roman", 0, 0, 0, 204}},
+                   LabelSettings{.Caption = "x"});
+    const int defaultCell = [&] {
+        TEXTMETRICW tm{};
+        HDC dc = GetDC(plain.handle());
+        HGDIOBJ old = SelectObject(dc, plain.font());
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(plain.handle(), dc);
+        return static_cast<int>(tm.tmHeight);
+    }();
+    ASSERT_GT(defaultCell, 0);
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
 
     for (int dpi : {144, 192, 96}) {
@@ -74,6 +89,8 @@ TEST_F(DpiDrawing, KindsDrawAtTheScaleOfTheirWindow) {
         LOGFONTW lf{};
         GetObjectW(label.font(), sizeof lf, &lf);
         EXPECT_EQ(lf.lfHeight, fontPixelHeight(8, dpi));
+        GetObjectW(plain.font(), sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, dpi == kDesignDpi ? 0 : s(defaultCell));
     }
 }
 
