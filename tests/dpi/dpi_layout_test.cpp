@@ -60,6 +60,24 @@ int fontHeight(const Win& window) {
     return lf.lfHeight;
 }
 
+// The height a window's font is made with at `dpi`: from its size in points,
+// or for size 0 (the quote view without a kept font_size) the font mapper's
+// default cell height, which is the same in pixels at any DPI, scaled.
+int heightAt(const Win& window, int dpi) {
+    const FontInfo& info = window.settings().Font;
+    if (info.size != 0 || dpi == kDesignDpi) return fontPixelHeight(info.size, dpi);
+    LOGFONTW lf = logFont(info, kDesignDpi);
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return scaleToDpi(tm.tmHeight, dpi);
+}
+
 class ScreenDpi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,8 +204,8 @@ TEST_F(ScreenDpi, MainControlsScaleFromTheirDesign) {
 
     designClientAt(dpi);
     expectPlaced(quoteControls(), dpi);
-    // Fonts are made for the DPI: the quote view's size in points, and the title's.
-    EXPECT_EQ(fontHeight(root->quoteView()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
+    // Fonts are made for the DPI: the quote view's, and the title's in points.
+    EXPECT_EQ(fontHeight(root->quoteView()), heightAt(root->quoteView(), dpi));
     EXPECT_EQ(fontHeight(header().title()), fontPixelHeight(10, dpi));
 
     // The favourites take the navigation bar's place too.
@@ -224,7 +242,7 @@ TEST_F(ScreenDpi, MovingBetweenScreensRescalesWithoutDrift) {
         EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
         EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
         expectPlaced(controls, dpi);
-        EXPECT_EQ(fontHeight(root->quoteView()), fontPixelHeight(root->quoteView().settings().Font.size, dpi));
+        EXPECT_EQ(fontHeight(root->quoteView()), heightAt(root->quoteView(), dpi));
     }
     const std::vector<RECT> after = rectsOf(controls);
     for (std::size_t i = 0; i < controls.size(); ++i) {
