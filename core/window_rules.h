@@ -1,6 +1,6 @@
 // Arithmetic of the window elements, kept apart from the windows so it can be
-// checked on any platform: font heights, docking, the progress fill and
-// keeping a window on screen.
+// checked on any platform: font heights, scaling to the screen's DPI, docking,
+// the progress fill and keeping a window on screen.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,16 @@ struct Rect {
 // truncated toward zero (negative: a character height, not a cell height).
 int fontPixelHeight(int points, int dpiY);
 
+// Sizes and positions are designed in pixels at 96 DPI; a window on a screen
+// of another DPI shows them scaled, rounded half away from zero.
+inline constexpr int kDesignDpi = 96;
+int scaleToDpi(int design, int dpi);
+// Pixels at `dpi` back in design pixels, rounded the same way.
+int designFromDpi(int pixels, int dpi);
+// A design rectangle scaled by its edges, so that rectangles that touch in
+// design pixels still touch at every scale.
+Rect scaleRect(const Rect& design, int dpi);
+
 // One child as docking sees it: its alignment and its present bounds.
 struct DockItem {
     int align = align::None;
@@ -39,10 +49,11 @@ struct DockItem {
 // as do children that are not docked.
 std::vector<Rect> dockLayout(const Rect& area, const std::vector<DockItem>& items);
 
-// Width of the filled part of a progress bar `width` pixels wide with a one
-// pixel frame on each side: (width - 2) * position / max, integer division,
-// kept between empty and full. A range of 0 or less shows an empty bar.
-int progressFill(int width, std::int32_t position, std::int32_t max);
+// Width of the filled part of a progress bar `width` pixels wide with a frame
+// of `frame` pixels on each side: (width - 2 * frame) * position / max,
+// integer division, kept between empty and full. A range of 0 or less shows
+// an empty bar.
+int progressFill(int width, std::int32_t position, std::int32_t max, int frame = 1);
 
 // Moves `window` into `work`, keeping its size where it fits; a window larger
 // than the work area is put at its top-left corner.
@@ -96,6 +107,27 @@ inline int fontPixelHeight(int points, int dpiY) {
     return -(points * dpiY + 36) / 72;
 }
 
+namespace detail {
+inline int divideRounded(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t half = denominator / 2;
+    return int(numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator);
+}
+}  // namespace detail
+
+inline int scaleToDpi(int design, int dpi) {
+    return detail::divideRounded(std::int64_t(design) * dpi, kDesignDpi);
+}
+
+inline int designFromDpi(int pixels, int dpi) {
+    if (dpi <= 0) return pixels;
+    return detail::divideRounded(std::int64_t(pixels) * kDesignDpi, dpi);
+}
+
+inline Rect scaleRect(const Rect& design, int dpi) {
+    return {scaleToDpi(design.left, dpi), scaleToDpi(design.top, dpi), scaleToDpi(design.right, dpi),
+            scaleToDpi(design.bottom, dpi)};
+}
+
 inline std::vector<Rect> dockLayout(const Rect& area, const std::vector<DockItem>& items) {
     std::vector<Rect> out;
     out.reserve(items.size());
@@ -133,8 +165,8 @@ inline std::vector<Rect> dockLayout(const Rect& area, const std::vector<DockItem
     return out;
 }
 
-inline int progressFill(int width, std::int32_t position, std::int32_t max) {
-    int inner = std::max(0, width - 2);
+inline int progressFill(int width, std::int32_t position, std::int32_t max, int frame) {
+    int inner = std::max(0, width - 2 * std::max(frame, 0));
     if (max <= 0 || position <= 0) return 0;
     std::int64_t fill = std::int64_t(inner) * position / max;
     return int(std::min<std::int64_t>(fill, inner));

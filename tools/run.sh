@@ -7,6 +7,8 @@
 # With a display, the program runs until the user closes it. Without one, a virtual
 # display is used: the script waits for the first quote, prints it, saves a screenshot,
 # prints its path and closes the program. Either way nothing is left running afterwards.
+# CITRELLE_DPI=N runs it on a screen of N DPI (a Wine prefix of its own, a virtual
+# display as much larger); CITRELLE_SHOT=file.png says where the screenshot goes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,6 +22,11 @@ program=$win/shell/citrelle.exe
 probe=$win/tools/winprobe/citrelle-winprobe.exe
 wine_run=$root/tools/wine-run.sh
 export CITRELLE_WINEPREFIX=$win/wineprefix
+dpi=${CITRELLE_DPI:-96}
+if [[ $dpi != 96 ]]; then
+  export CITRELLE_WINEPREFIX=$win/wineprefix-dpi$dpi CITRELLE_WINE_DPI=$dpi
+fi
+screen="$((1024 * dpi / 96))x$((768 * dpi / 96))"
 quote_timeout=${CITRELLE_QUOTE_TIMEOUT:-120}
 
 say() { echo "== $*"; }
@@ -138,7 +145,7 @@ fi
 # No display: a virtual one, and a Wine desktop on it so that the window gets its frame.
 for n in $(seq 90 130); do
   if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=:$n
     break
@@ -151,7 +158,7 @@ for _ in $(seq 100); do
 done
 
 say "Citrelle on the virtual display $DISPLAY"
-"$wine_run" explorer /desktop=citrelle,1024x768 "$program" >"$work/program.out" 2>&1 &
+"$wine_run" explorer /desktop=citrelle,"$screen" "$program" >"$work/program.out" 2>&1 &
 program_pid=$!
 
 # The probe must look on the program's desktop: windows are seen only from their own.
@@ -162,7 +169,8 @@ echo "first quote:"
 printf '%s\n' "$quote" | tr -d '\r'
 
 sleep 1  # let the window finish painting the quote
-shot=$build/citrelle-screenshot.png
+shot=${CITRELLE_SHOT:-$build/citrelle-screenshot.png}
+mkdir -p "$(dirname "$shot")"
 xwd -root -silent -display "$DISPLAY" >"$work/screen.xwd"
 convert "$work/screen.xwd" "$shot"
 echo "screenshot: $shot"

@@ -2,6 +2,9 @@
 # Runs a Windows x86_64 program under 64-bit Wine with a private prefix inside
 # the build folder, a non-Russian locale and a virtual X display when none is set.
 # CTest uses it as the cross-compiling emulator: wine-run.sh program.exe [args...]
+# CITRELLE_WINE_DPI=N gives a prefix made for it the screen DPI N (Wine reads
+# HKCU\Control Panel\Desktop\LogPixels once, when a process starts, and the
+# value holds for the whole prefix: a DPI of its own needs a prefix of its own).
 set -euo pipefail
 
 program=$1
@@ -33,6 +36,9 @@ if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
     flock 9
     if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
       WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1 || true
+      if [[ -n ${CITRELLE_WINE_DPI:-} ]]; then
+        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$CITRELLE_WINE_DPI" /f >/dev/null 2>&1
+      fi
       "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
       touch "$WINEPREFIX/.citrelle-ready"
     fi

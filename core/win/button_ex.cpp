@@ -87,7 +87,7 @@ void ThiButtonEx::paintClient(HDC target) {
     if (!picture.ready()) return;
     HDC dc = picture.dc();
     const ButtonLook& look = settings_.Looks[static_cast<std::size_t>(state())];
-    const int cx = settings_.CornerSize.cx, cy = settings_.CornerSize.cy;
+    const int cx = scaled(settings_.CornerSize.cx), cy = scaled(settings_.CornerSize.cy);
 
     fillSolid(dc, client, GetSysColor(COLOR_BTNFACE));
 
@@ -102,7 +102,9 @@ void ThiButtonEx::paintClient(HDC target) {
         }
         SelectClipRgn(dc, nullptr);
     }
-    if (UniquePen pen{CreatePen(PS_SOLID, 1, resolveColor(look.border))}) {
+    // A border wider than a pixel is drawn inside the shape, where the clip keeps it whole.
+    const int border = scaled(1);
+    if (UniquePen pen{CreatePen(border > 1 ? PS_INSIDEFRAME : PS_SOLID, border, resolveColor(look.border))}) {
         Selection outline(dc, pen.get());
         Selection hollow(dc, GetStockObject(NULL_BRUSH));
         RoundRect(dc, 0, 0, w, h, cx, cy);
@@ -114,7 +116,7 @@ void ThiButtonEx::paintClient(HDC target) {
     const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     if (look.shadowOffset != 0) {
         RECT shadow = client;
-        OffsetRect(&shadow, look.shadowOffset, look.shadowOffset);
+        OffsetRect(&shadow, scaled(look.shadowOffset), scaled(look.shadowOffset));
         SetTextColor(dc, resolveColor(look.shadow));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
     }
@@ -124,7 +126,7 @@ void ThiButtonEx::paintClient(HDC target) {
 
     if (GetFocus() == handle()) {
         RECT focus = client;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -scaled(3), -scaled(3));
         if (focus.right > focus.left && focus.bottom > focus.top) {
             SetTextColor(dc, RGB(0, 0, 0));
             SetBkColor(dc, RGB(255, 255, 255));

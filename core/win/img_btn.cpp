@@ -11,13 +11,25 @@ HBITMAP loadBitmap(const std::string& name) {
     return LoadBitmapW(GetModuleHandleW(nullptr), wide(name).c_str());
 }
 
-void drawBitmap(HDC dc, const RECT& at, HBITMAP bitmap) {
+// The bitmap at `dpi`: copied as it is at 96, each pixel repeated at whole
+// scales so that it stays crisp, smoothed in between.
+void drawBitmap(HDC dc, const RECT& at, HBITMAP bitmap, int dpi) {
     BITMAP info{};
     if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return;
     UniqueDC source(CreateCompatibleDC(dc));
     if (!source) return;
     Selection selected(source.get(), bitmap);
-    BitBlt(dc, at.left, at.top, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+    if (dpi == kDesignDpi) {
+        BitBlt(dc, at.left, at.top, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    const int mode = SetStretchBltMode(dc, dpi % kDesignDpi == 0 ? COLORONCOLOR : HALFTONE);
+    POINT origin{};
+    SetBrushOrgEx(dc, 0, 0, &origin);  // HALFTONE needs it reset after the mode is set
+    StretchBlt(dc, at.left, at.top, scaleToDpi(info.bmWidth, dpi), scaleToDpi(info.bmHeight, dpi), source.get(), 0,
+               0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+    SetStretchBltMode(dc, mode);
 }
 
 }  // namespace
@@ -52,11 +64,11 @@ void THIImgBtn::draw(const DRAWITEMSTRUCT& item) {
     else if (item.itemState & ODS_SELECTED) image = pressed_ ? pressed_.get() : normal_.get();
     else if (hot_ && settings_.Flat) image = hotImage_.get();
     FillRect(item.hDC, &item.rcItem, backBrush());
-    drawBitmap(item.hDC, item.rcItem, image);
+    drawBitmap(item.hDC, item.rcItem, image, dpi());
     // The keyboard user sees where the focus is; the mouse user does not.
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = item.rcItem;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -scaled(3), -scaled(3));
         DrawFocusRect(item.hDC, &focus);
     }
 }

@@ -14,7 +14,7 @@ THIListBox::THIListBox(Win& parent, const WinSettings& window, const ListBoxSett
     c.exStyle = WS_EX_CLIENTEDGE;
     create(c);
     if (!handle()) return;
-    SendMessageW(handle(), LB_SETHORIZONTALEXTENT, kScrollWidth, 0);
+    onDpiChanged();
     fitItemHeight(font());
     if (!settings_.Strings.empty()) setItems(THIStrList::splitLines(settings_.Strings));
 }
@@ -102,6 +102,10 @@ void THIListBox::fitItemHeight(HFONT itemFont) {
     if (tm.tmHeight > 0) SendMessageW(handle(), LB_SETITEMHEIGHT, 0, tm.tmHeight + 2);
 }
 
+void THIListBox::onDpiChanged() {
+    if (handle()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(kScrollWidth)), 0);
+}
+
 void THIListBox::draw(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1)) {
         if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
@@ -114,7 +118,7 @@ void THIListBox::draw(const DRAWITEMSTRUCT& item) {
     SetTextColor(item.hDC, textColor());
     const std::wstring text = wide(itemText(static_cast<int>(item.itemID)));
     RECT r = item.rcItem;
-    r.left += 2;
+    r.left += scaled(2);
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(item.hDC, old);
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);

@@ -27,7 +27,7 @@ public:
     struct Get {
         enum : std::uint16_t { index = 0, selectedText, handle };
     };
-    // The pixels the list scrolls sideways over.
+    // The design pixels the list scrolls sideways over.
     static constexpr int kScrollWidth = 200;
 
     THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings = {});
@@ -49,6 +49,7 @@ public:
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
     bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+    void onDpiChanged() override;
 
 private:
     void setItems(const std::vector<std::string>& lines);

@@ -95,17 +95,17 @@ THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& sett
                                      0, nullptr, nullptr, instance, nullptr));
     if (!appWindow_) logLastError("main window's taskbar owner", "CreateWindowExW");
 
-    const WinSettings& s = this->settings();
-    int left = s.Left, top = s.Top;
-    if (settings_.Centered) {
-        left = (GetSystemMetrics(SM_CXSCREEN) - s.Width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - s.Height) / 2;
-    }
     Creation c;
     c.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     c.owner = appWindow_.get();
     c.text = settings_.Caption;
-    c.bounds = {left, top, left + s.Width, top + s.Height};
+    const SIZE size = outerSize(c.style, c.exStyle);
+    int left = scaled(Win::settings().Left), top = scaled(Win::settings().Top);
+    if (settings_.Centered) {
+        left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+    }
+    c.bounds = {left, top, left + size.cx, top + size.cy};
     create(c);
     if (!handle()) return;
 
@@ -212,9 +212,10 @@ bool THIMainForm::savePosition() {
                         nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    RECT r = normalRect(handle());
-    const std::array<std::pair<const wchar_t*, LONG>, 4> values{{
-        {L"Left", r.left}, {L"Top", r.top}, {L"Height", r.bottom - r.top}, {L"Width", r.right - r.left}}};
+    const RECT r = normalRect(handle());
+    const SIZE design = designOuterSize({r.right - r.left, r.bottom - r.top});
+    const std::array<std::pair<const wchar_t*, LONG>, 4> values{
+        {{L"Left", r.left}, {L"Top", r.top}, {L"Height", design.cy}, {L"Width", design.cx}}};
     bool ok = true;
     for (const auto& [name, value] : values) {
         DWORD v = static_cast<DWORD>(value);
@@ -232,7 +233,8 @@ void THIMainForm::loadPosition() {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
     RECT r;
     GetWindowRect(handle(), &r);
-    LONG left = r.left, top = r.top, height = r.bottom - r.top, width = r.right - r.left;
+    const SIZE present = designOuterSize({r.right - r.left, r.bottom - r.top});
+    LONG left = r.left, top = r.top, height = present.cy, width = present.cx;
     const std::array<std::pair<const wchar_t*, LONG*>, 4> values{
         {{L"Left", &left}, {L"Top", &top}, {L"Height", &height}, {L"Width", &width}}};
     for (const auto& [name, target] : values) {
@@ -244,7 +246,8 @@ void THIMainForm::loadPosition() {
         }
     }
     RegCloseKey(key);
-    RECT wanted{left, top, left + width, top + height};
+    const SIZE size = pixelOuterSize({width, height});
+    RECT wanted{left, top, left + size.cx, top + size.cy};
     // A position saved on a monitor that is gone would put the window out of reach.
     if (!MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {
         MONITORINFO mi{};

@@ -17,6 +17,9 @@ struct MainFormSettings {
     // Centred on the screen at creation: Left := (screen width - Width) div 2, Top likewise.
     bool Centered = true;
     // The position is stored under HKEY_CURRENT_USER\Software\<StorageName>; empty: not stored.
+    // Left and Top are screen pixels; Width and Height are the outer size in
+    // design pixels (96 DPI), so the window keeps its size on a screen of
+    // another DPI and values kept by versions unaware of the DPI mean the same.
     std::string StorageName = "citrelle";
 };
 
@@ -100,7 +103,7 @@ public:
     // Gives the window a taskbar button after all (no notification area to hide into).
     void showOnTaskbar();
 
-    // Writes Left, Top, Height and Width to the registry; false when they could not be written.
+    // Writes Left, Top, Height and Width to the registry (see StorageName); false when they could not be written.
     bool savePosition();
     // Applies the stored position, each value only if it could be read, and
     // brings a window that lies off every monitor back onto the nearest one.

@@ -12,9 +12,8 @@ int bevelPixels(int kind, int width) {
     return kind == bevel::None ? 0 : std::max(width, 1);
 }
 
-// One bevel `width` pixels wide along the inside of `r`; `r` shrinks by it.
-void drawBevel(HDC dc, RECT& r, int kind, int width) {
-    const int pixels = bevelPixels(kind, width);
+// One bevel `pixels` wide along the inside of `r`; `r` shrinks by it.
+void drawBevel(HDC dc, RECT& r, int kind, int pixels) {
     if (pixels == 0) return;
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
@@ -44,9 +43,16 @@ THIPanel::~THIPanel() {
     destroyWindow();
 }
 
+int THIPanel::bevelWidth(int kind) const {
+    return scaled(bevelPixels(kind, settings_.BevelWidth));
+}
+
+int THIPanel::borderWidth() const {
+    return scaled(std::max(settings_.BorderWidth, 0));
+}
+
 int THIPanel::frameWidth() const {
-    return bevelPixels(settings_.BevelOuter, settings_.BevelWidth) + std::max(settings_.BorderWidth, 0) +
-           bevelPixels(settings_.BevelInner, settings_.BevelWidth);
+    return bevelWidth(settings_.BevelOuter) + borderWidth() + bevelWidth(settings_.BevelInner);
 }
 
 RECT THIPanel::dockArea() const {
@@ -71,9 +77,9 @@ void THIPanel::paintClient(HDC dc) {
     RECT r;
     GetClientRect(handle(), &r);
     FillRect(dc, &r, backBrush());
-    drawBevel(dc, r, settings_.BevelOuter, settings_.BevelWidth);
-    InflateRect(&r, -std::max(settings_.BorderWidth, 0), -std::max(settings_.BorderWidth, 0));
-    drawBevel(dc, r, settings_.BevelInner, settings_.BevelWidth);
+    drawBevel(dc, r, settings_.BevelOuter, bevelWidth(settings_.BevelOuter));
+    InflateRect(&r, -borderWidth(), -borderWidth());
+    drawBevel(dc, r, settings_.BevelInner, bevelWidth(settings_.BevelInner));
 }
 
 LRESULT THIPanel::onMessage(UINT msg, WPARAM w, LPARAM l) {

@@ -43,6 +43,9 @@ protected:
 
 private:
     void paintClient(HDC dc) override;
+    // The widths of a bevel of this kind and of the border at the window's DPI.
+    int bevelWidth(int kind) const;
+    int borderWidth() const;
 
     PanelSettings settings_;
 };

@@ -48,7 +48,7 @@ void ThiProgressBarEx::get(std::uint16_t port, TData& out) {
 int ThiProgressBarEx::filledWidth() const {
     RECT r{};
     if (handle()) GetClientRect(handle(), &r);
-    return progressFill(r.right - r.left, position_, settings_.Max);
+    return progressFill(r.right - r.left, position_, settings_.Max, scaled(1));
 }
 
 void ThiProgressBarEx::paintClient(HDC dc) {
@@ -56,16 +56,19 @@ void ThiProgressBarEx::paintClient(HDC dc) {
     GetClientRect(handle(), &client);
     FillRect(dc, &client, backBrush());
 
-    RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    const int frameWidth = scaled(1);
+    RECT inner = client;
+    InflateRect(&inner, -frameWidth, -frameWidth);
     int fill = filledWidth();
     RECT filled{inner.left, inner.top, inner.left + fill, inner.bottom};
     RECT empty{inner.left + fill, inner.top, inner.right, inner.bottom};
     gradient(dc, filled, resolveColor(settings_.Filled.from), resolveColor(settings_.Filled.to));
     gradient(dc, empty, resolveColor(settings_.Empty.from), resolveColor(settings_.Empty.to));
 
-    HBRUSH frame = CreateSolidBrush(resolveColor(settings_.Filled.border));
-    FrameRect(dc, &client, frame);
-    DeleteObject(frame);
+    if (UniqueBrush frame{CreateSolidBrush(resolveColor(settings_.Filled.border))}) {
+        RECT ring = client;
+        for (int i = 0; i < frameWidth; ++i, InflateRect(&ring, -1, -1)) FrameRect(dc, &ring, frame.get());
+    }
 
     if (!settings_.Caption.empty()) {
         std::wstring caption = wide(settings_.Caption);
@@ -74,7 +77,7 @@ void ThiProgressBarEx::paintClient(HDC dc) {
         const BarColors& look = fill > 0 ? settings_.Filled : settings_.Empty;
         if (look.shadowOffset != 0) {
             RECT shadow = client;
-            OffsetRect(&shadow, look.shadowOffset, look.shadowOffset);
+            OffsetRect(&shadow, scaled(look.shadowOffset), scaled(look.shadowOffset));
             SetTextColor(dc, resolveColor(look.shadow));
             DrawTextW(dc, caption.c_str(), -1, &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }

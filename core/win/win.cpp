@@ -16,16 +16,91 @@ namespace {
 constexpr wchar_t kMark[] = L"Citrelle.Win";
 constexpr UINT_PTR kSubclassId = 1;
 
-int screenDpiY() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
 Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+// The per-monitor DPI functions, looked up at run time: systems before
+// Windows 10 (1607) and older Wine lack them.
+template <class Function>
+Function user32(const char* name) {
+    HMODULE library = GetModuleHandleW(L"user32.dll");
+    return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}
+
+int windowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = user32<GetDpiForWindowFn>("GetDpiForWindow");
+    const int dpi = getDpiForWindow && hwnd ? static_cast<int>(getDpiForWindow(hwnd)) : 0;
+    return dpi > 0 ? dpi : systemDpi();
+}
+
+// Outer minus client size of a window of these styles at `dpi`.
+SIZE frameSize(DWORD style, DWORD exStyle, int dpi) {
+    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = user32<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+    RECT r{};
+    if (adjustForDpi) {
+        adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi));
+        return {r.right - r.left, r.bottom - r.top};
+    }
+    // Without it the frame is the system DPI's one, scaled.
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    const int system = systemDpi();
+    return {MulDiv(r.right - r.left, dpi, system), MulDiv(r.bottom - r.top, dpi, system)};
+}
+
+SIZE windowFrame(HWND hwnd, int dpi) {
+    return frameSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)),
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), dpi);
+}
+
+// The outer size at `to` of a window whose outer size at `from` is `size`:
+// the client area scales, the frame is the system's at each DPI.
+SIZE rescaleOuter(SIZE size, SIZE frameFrom, int from, SIZE frameTo, int to) {
+    auto convert = [&](int pixels) { return scaleToDpi(designFromDpi(pixels, from), to); };
+    return {convert(size.cx - frameFrom.cx) + frameTo.cx, convert(size.cy - frameFrom.cy) + frameTo.cy};
+}
+
+// A font of size 0 is the font mapper's default height, the same in pixels
+// at every DPI: its cell height at 96 DPI, scaled, keeps it in proportion.
+int defaultHeightAt(const LOGFONTW& lf, int dpi) {
+    UniqueFont font(CreateFontIndirectW(&lf));
+    HDC dc = GetDC(nullptr);
+    TEXTMETRICW tm{};
+    if (font && dc) {
+        HGDIOBJ old = SelectObject(dc, font.get());
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+    }
+    if (dc) ReleaseDC(nullptr, dc);
+    return tm.tmHeight > 0 ? scaleToDpi(tm.tmHeight, dpi) : 0;
+}
+
 }  // namespace
+
+int systemDpi() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : kDesignDpi;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : kDesignDpi;
+}
+
+LOGFONTW logFont(const FontInfo& info, int dpi) {
+    LOGFONTW lf{};
+    lf.lfHeight = fontPixelHeight(info.size, dpi);
+    lf.lfWeight = (info.style & 1) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (info.style & 2) ? TRUE : FALSE;
+    lf.lfUnderline = (info.style & 4) ? TRUE : FALSE;
+    lf.lfStrikeOut = (info.style & 8) ? TRUE : FALSE;
+    lf.lfCharSet = static_cast<BYTE>(info.charset);
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH;
+    std::wstring face = wide(info.name);
+    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    return lf;
+}
 
 COLORREF resolveColor(std::uint32_t color) {
     if (color & kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
@@ -36,9 +111,15 @@ FontInfo defaultFont() {
     return FontInfo{"MS Sans Serif", 8, 0, 0, DEFAULT_CHARSET};
 }
 
-Win::Win(Win& parent, const WinSettings& settings) : parent_(&parent), s_(settings) {}
+Win::Win(Win& parent, const WinSettings& settings)
+    : parent_(&parent), s_(settings),
+      design_{settings.Left, settings.Top, settings.Left + settings.Width, settings.Top + settings.Height} {}
 
-Win::Win(const WinSettings& settings) : s_(settings) {}
+// A top-level window is made for the system DPI; create() corrects it when its screen has another.
+Win::Win(const WinSettings& settings)
+    : s_(settings),
+      design_{settings.Left, settings.Top, settings.Left + settings.Width, settings.Top + settings.Height},
+      dpi_(systemDpi()) {}
 
 Win::~Win() {
     destroyWindow();
@@ -61,6 +142,8 @@ void Win::create(const Creation& c) {
     int x, y, w, h;
     if (parent_) {
         style |= WS_CHILD | WS_CLIPSIBLINGS;
+        const Rect r = scaleRect(design_, dpi());
+        s_.Left = r.left, s_.Top = r.top, s_.Width = r.width(), s_.Height = r.height();
         x = s_.Left, y = s_.Top, w = s_.Width, h = s_.Height;
     } else {
         x = c.bounds.left, y = c.bounds.top;
@@ -87,7 +170,11 @@ void Win::create(const Creation& c) {
     }
     setFont(s_.Font);
     if (!s_.Enabled) EnableWindow(handle(), FALSE);
-    if (!parent_) return;  // top-level kinds show themselves
+    if (!parent_) {
+        // Its screen may have another DPI than the system's; top-level kinds show themselves.
+        if (const int actual = windowDpi(handle()); actual != dpi_) changeDpi(actual, nullptr);
+        return;
+    }
     parent_->children_.push_back(this);
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!s_.Hint.empty()) addTool(handle(), s_.Hint);
@@ -228,6 +315,12 @@ LRESULT Win::onMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_SIZE:
         layoutChildren();
         break;
+    case WM_DPICHANGED:
+        if (!parent_) {
+            changeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
+            return 0;
+        }
+        break;
     case WM_ERASEBKGND:
         if (!subclassed_) {
             RECT r;
@@ -274,6 +367,68 @@ Win& Win::topLevel() {
     return *w;
 }
 
+int Win::dpi() const {
+    const Win* w = this;
+    while (w->parent_) w = w->parent_;
+    return w->dpi_;
+}
+
+int Win::scaled(int designPixels) const {
+    return scaleToDpi(designPixels, dpi());
+}
+
+SIZE Win::outerSize(DWORD style, DWORD exStyle) const {
+    return rescaleOuter({design_.width(), design_.height()}, frameSize(style, exStyle, kDesignDpi), kDesignDpi,
+                        frameSize(style, exStyle, dpi_), dpi_);
+}
+
+SIZE Win::designOuterSize(SIZE pixels) const {
+    if (!handle()) return pixels;
+    return rescaleOuter(pixels, windowFrame(handle(), dpi_), dpi_, windowFrame(handle(), kDesignDpi), kDesignDpi);
+}
+
+SIZE Win::pixelOuterSize(SIZE design) const {
+    if (!handle()) return design;
+    return rescaleOuter(design, windowFrame(handle(), kDesignDpi), kDesignDpi, windowFrame(handle(), dpi_), dpi_);
+}
+
+void Win::changeDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0 || !handle()) return;
+    RECT target{};
+    if (suggested) {
+        target = *suggested;
+        dpi_ = dpi;
+    } else {
+        // The same design size at the new DPI, from the same top-left corner.
+        GetWindowRect(handle(), &target);
+        const SIZE design = designOuterSize({target.right - target.left, target.bottom - target.top});
+        dpi_ = dpi;
+        const SIZE size = pixelOuterSize(design);
+        target.right = target.left + size.cx;
+        target.bottom = target.top + size.cy;
+    }
+    rescale();
+    SetWindowPos(handle(), nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The size may be the same in pixels, and then no WM_SIZE docks the children.
+    layoutChildren();
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Win::rescale() {
+    setFont(s_.Font);
+    onDpiChanged();
+    const int at = dpi();
+    for (Win* child : children_) {
+        if (!child->handle()) continue;
+        const Rect r = scaleRect(child->design_, at);
+        child->s_.Left = r.left, child->s_.Top = r.top, child->s_.Width = r.width(), child->s_.Height = r.height();
+        SetWindowPos(child->handle(), nullptr, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        child->rescale();
+    }
+    layoutChildren();
+}
+
 void Win::setVisible(bool visible) {
     s_.Visible = visible;
     if (!handle()) return;
@@ -306,20 +461,8 @@ void Win::applyFont(const TData& item) {
 
 void Win::setFont(const FontInfo& info) {
     s_.Font = info;
-    LOGFONTW lf{};
-    lf.lfHeight = fontPixelHeight(info.size, screenDpiY());
-    lf.lfWeight = (info.style & 1) ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = (info.style & 2) ? TRUE : FALSE;
-    lf.lfUnderline = (info.style & 4) ? TRUE : FALSE;
-    lf.lfStrikeOut = (info.style & 8) ? TRUE : FALSE;
-    lf.lfCharSet = static_cast<BYTE>(info.charset);
-    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = DEFAULT_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH;
-    std::wstring face = wide(info.name);
-    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    LOGFONTW lf = logFont(info, dpi());
+    if (lf.lfHeight == 0 && dpi() != kDesignDpi) lf.lfHeight = defaultHeightAt(lf, dpi());
     UniqueFont next(CreateFontIndirectW(&lf));
     if (!next) return;
     if (handle()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), FALSE);

@@ -25,6 +25,14 @@
 // messages) back to the child's own object, so each kind keeps its handling in
 // its own class: override onReflected().
 //
+// Scale. Every size a kind is given (Left..Height, bevels, offsets) is a design
+// value: pixels at 96 DPI. Each top-level window has one DPI, that of the
+// screen it is on; its windows show the design values scaled to it (scaled()),
+// and fonts, given in points, are made for it. When the window moves to a
+// screen of another DPI (WM_DPICHANGED) it takes the size the system suggests
+// and places every child again from its design values, never from its present
+// size, so going back and forth leaves no drift.
+//
 // An exception thrown while a window handles a message stops at its window
 // procedure and goes to the fault log; the message gets the system's default
 // answer and the program goes on.
@@ -54,11 +62,16 @@ constexpr std::uint32_t webColor(std::uint32_t rrggbb) {
 }
 COLORREF resolveColor(std::uint32_t color);
 
+// The DPI of the screen as the system reports it for device contexts.
+int systemDpi();
+// The description of a font in points for a screen of `dpi`.
+LOGFONTW logFont(const FontInfo& font, int dpi);
+
 // "MS Sans Serif" 8, regular, black, default character set.
 FontInfo defaultFont();
 
 // The settings every window element shares. Left, Top, Width and Height are
-// relative to the parent's client area.
+// relative to the parent's client area, in design pixels (96 DPI).
 struct WinSettings {
     int Left = 0;
     int Top = 0;
@@ -91,8 +104,13 @@ public:
     Win* parent() const { return parent_; }
     // The element of the top-level window this one lives in.
     Win& topLevel();
-    // Present settings (Left..Height as created or last docked).
+    // Present settings (Left..Height in pixels, as created or last docked).
     const WinSettings& settings() const { return s_; }
+
+    // The DPI of the top-level window this one lives in.
+    int dpi() const;
+    // Design pixels at that DPI.
+    int scaled(int designPixels) const;
 
     // The inputs shared by every kind.
     void setVisible(bool visible);
@@ -156,6 +174,16 @@ protected:
     virtual bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     // Where docked children go, in client coordinates.
     virtual RECT dockArea() const;
+    // The window now shows at another DPI (its font is already remade): kinds
+    // that keep pixel sizes of their own in a control set them again here.
+    virtual void onDpiChanged() {}
+    // Top-level windows: the outer size, at the window's DPI, of a window of
+    // these styles whose outer size in design pixels is Width x Height.
+    SIZE outerSize(DWORD style, DWORD exStyle) const;
+    // Top-level windows: an outer size in pixels at the window's DPI in
+    // design pixels, and back.
+    SIZE designOuterSize(SIZE pixels) const;
+    SIZE pixelOuterSize(SIZE design) const;
 
     // For kinds that draw their whole client area in paintClient(): answers
     // WM_ERASEBKGND, WM_PAINT and WM_PRINTCLIENT; false for any other message.
@@ -185,11 +213,18 @@ private:
     bool reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     void relayoutParent();
     void addTool(HWND tool, const std::string& text);
+    // Top-level windows: shows everything at `dpi`, in `suggested` (screen
+    // coordinates) or, without one, at the present top-left corner.
+    void changeDpi(int dpi, const RECT* suggested);
+    // Remakes the font and places every child from its design values, then docks them.
+    void rescale();
 
     Win* parent_ = nullptr;
     std::vector<Win*> children_;
     std::vector<MessageHook*> hooks_;
     WinSettings s_;
+    Rect design_;         // Left..Height as given, in design pixels
+    int dpi_ = kDesignDpi;  // top-level windows: the DPI of their screen
     UniqueWindow hwnd_;
     UniqueFont font_;
     UniqueBrush brush_;

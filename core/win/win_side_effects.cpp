@@ -9,7 +9,7 @@
 
 #include "core/win/fault_log.h"
 #include "core/win/handles.h"
-#include "core/window_rules.h"
+#include "core/win/win.h"
 
 namespace citrelle {
 
@@ -26,13 +26,6 @@ Function commonDialog(const char* name) {
 
 HWND window(std::uintptr_t handle) {
     return reinterpret_cast<HWND>(handle);
-}
-
-int screenDpiY() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
@@ -78,17 +71,8 @@ std::optional<std::string> WinSideEffects::saveDialog(const SaveDialogRequest& r
 }
 
 std::optional<FontInfo> WinSideEffects::fontDialog(std::uintptr_t owner, const FontInfo& initial) {
-    int dpi = screenDpiY();
-    LOGFONTW lf{};
-    lf.lfHeight = fontPixelHeight(initial.size, dpi);
-    lf.lfWeight = (initial.style & 1) ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = (initial.style & 2) ? TRUE : FALSE;
-    lf.lfUnderline = (initial.style & 4) ? TRUE : FALSE;
-    lf.lfStrikeOut = (initial.style & 8) ? TRUE : FALSE;
-    lf.lfCharSet = static_cast<BYTE>(initial.charset);
-    std::wstring face = wide(initial.name);
-    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    // The dialog turns heights into points at the system DPI.
+    LOGFONTW lf = logFont(initial, systemDpi());
 
     CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;

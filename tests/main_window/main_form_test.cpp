@@ -202,6 +202,54 @@ TEST_F(MainFormTest, MaximisedCloseStoresTheNormalPosition) {
     EXPECT_EQ(stored(L"Width"), 610);
 }
 
+// On a screen of 192 DPI the kept size is still the outer size the window
+// would have at 96 DPI, so it means the same on any screen and in files kept
+// before; a kept size comes back scaled to the screen.
+TEST_F(MainFormTest, SizeIsKeptInDesignPixelsAtAnyDpi) {
+    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!adjustForDpi) GTEST_SKIP() << "no AdjustWindowRectExForDpi";
+    // The window's outer size for a client area of w x h at `dpi`.
+    auto outerAt = [&](HWND h, int w, int ht, int dpi) {
+        RECT r{0, 0, w, ht};
+        adjustForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    auto moveToDpi = [&](HWND h, int dpi, RECT suggested) {
+        SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    };
+    {
+        auto form = startForm();
+        HWND h = form->handle();
+        // Doubled, it still fits a screen of 1024 x 768: the system keeps a window within the screen's size.
+        SetWindowPos(h, nullptr, 40, 30, 450, 330, SWP_NOZORDER);
+        // The suggestion: the client area the frame of 96 DPI leaves, doubled, in the frame of 192 DPI.
+        const SIZE frame96 = outerAt(h, 0, 0, 96);
+        const SIZE big = outerAt(h, 2 * (450 - frame96.cx), 2 * (330 - frame96.cy), 192);
+        moveToDpi(h, 192, RECT{40, 30, 40 + big.cx, 30 + big.cy});
+        ASSERT_EQ(rect(h).right - rect(h).left, big.cx);
+        SendMessageW(h, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(stored(L"Left"), 40);
+    EXPECT_EQ(stored(L"Top"), 30);
+    EXPECT_EQ(stored(L"Width"), 450);
+    EXPECT_EQ(stored(L"Height"), 330);
+
+    auto again = startForm();
+    HWND h = again->handle();
+    moveToDpi(h, 192, rect(h));
+    again->loadPosition();
+    const SIZE frame96 = outerAt(h, 0, 0, 96);
+    const SIZE want = outerAt(h, 2 * (450 - frame96.cx), 2 * (330 - frame96.cy), 192);
+    const RECT r = rect(h);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, want.cx);
+    EXPECT_EQ(r.bottom - r.top, want.cy);
+}
+
 // The program's run: start, then the loop until the window is gone.
 TEST_F(MainFormTest, RunStartsAndReturnsWhenTheWindowCloses) {
     engine().reset();

@@ -1,4 +1,4 @@
-// Font heights, docking, the progress fill, keeping a window on screen and the timer count.
+// Font heights, scaling to a DPI, docking, the progress fill, keeping a window on screen and the timer count.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,6 +21,41 @@ TEST(FontPixelHeight, TruncatesTowardZero) {
         {0, 96, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(fontPixelHeight(c.points, c.dpi), c.height) << c.points << "@" << c.dpi;
+}
+
+TEST(ScaleToDpi, RoundsHalfAwayFromZeroAndComesBack) {
+    struct Case {
+        int design, dpi, pixels;
+    };
+    const Case cases[] = {
+        {85, 96, 85},   {85, 192, 170},  {85, 144, 128},  // 127.5 rounds up
+        {1, 144, 2},    {3, 120, 4},     {0, 144, 0},     // 3.75
+        {-1, 144, -2},  {-5, 120, -6},                    // off-screen positions round the same way outward
+        {19, 72, 14},                                     // 14.25: a screen below 96 DPI
+        {2000000, 480, 10000000},                         // no overflow on the way
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaleToDpi(c.design, c.dpi), c.pixels) << c.design << "@" << c.dpi;
+        // Going up from design pixels and back loses nothing.
+        if (c.dpi >= kDesignDpi) {
+            EXPECT_EQ(designFromDpi(c.pixels, c.dpi), c.design) << c.design << "@" << c.dpi;
+        }
+    }
+    EXPECT_EQ(designFromDpi(128, 0), 128);  // no DPI known: pixels as they are
+}
+
+// Neighbours that touch in design pixels (the tabs, the buttons of a strip)
+// still touch when scaled, where scaling width and left apart leaves gaps.
+TEST(ScaleRect, ScalesEdgesSoNeighboursStillTouch) {
+    const Rect first{1, 1, 86, 21}, second{86, 1, 171, 21};
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        const Rect a = scaleRect(first, dpi), b = scaleRect(second, dpi);
+        EXPECT_EQ(a.right, b.left) << dpi;
+        EXPECT_EQ(a.top, b.top) << dpi;
+        EXPECT_NEAR(a.width(), 85.0 * dpi / 96, 1.0) << dpi;
+    }
+    EXPECT_EQ(scaleRect(first, 144), (Rect{2, 2, 129, 32}));
+    EXPECT_EQ(scaleRect(first, 192), (Rect{2, 2, 172, 42}));
 }
 
 Rect sized(int w, int h) { return {0, 0, w, h}; }
@@ -93,6 +128,10 @@ TEST(ProgressFill, IntegerShareClampedToTheBar) {
     for (const Case& c : cases) {
         EXPECT_EQ(progressFill(c.width, c.position, c.max), c.fill) << c.width << " " << c.position << "/" << c.max;
     }
+    // A frame of two pixels at 192 DPI: the bar 1254 wide fills 1250.
+    EXPECT_EQ(progressFill(1254, 12, 100, 2), 150);
+    EXPECT_EQ(progressFill(1254, 100, 100, 2), 1250);
+    EXPECT_EQ(progressFill(3, 100, 100, 2), 0);
 }
 
 TEST(PullOnto, MovesIntoTheWorkArea) {
