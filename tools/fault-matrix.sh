@@ -210,10 +210,10 @@ judge_program() {
   ((logged == 0)) || crash+=", $logged fault log lines FAIL"
 }
 
-# One cell of the fault matrix; writes its table line to $dir/line. The fault's spec:
+# One cell of the fault matrix; writes its table line to $dir/line. The fault's recipe:
 # empty for a site that is down, "-" for a sound one.
 run_cell() {
-  local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 spec=${8:-}
+  local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 recipe=${8:-}
   local dir=$work/${row// /-}-$fault
   mkdir -p "$dir"
   clean_slot "$slot"
@@ -237,9 +237,9 @@ run_cell() {
     fi
   fi
   base=http://127.0.0.1:1  # nothing listens there: the site is down
-  local site_fault=${spec//PATH/$path}
-  [[ $spec == - ]] && site_fault=
-  if [[ -n $spec ]] && ! base=$(start_site "$dir" "$site_fault" "$more"); then
+  local site_fault=${recipe//PATH/$path}
+  [[ $recipe == - ]] && site_fault=
+  if [[ -n $recipe ]] && ! base=$(start_site "$dir" "$site_fault" "$more"); then
     echo "$row|$fault|no site FAIL" >"$dir/line"
     return
   fi
@@ -268,7 +268,7 @@ run_cell() {
   local presses loading count
   presses=$(measured "$dir" presses) loading=$(measured "$dir" pressed_loading)
   requests="-/$presses"
-  if [[ -n $spec ]]; then
+  if [[ -n $recipe ]]; then
     count=$(awk -F'\t' -v p="$path" '$1 == p' "$dir/requests.log" | wc -l)
     requests="$count/$presses"
     # At most one request per press; one for each press made when no transfer ran,
@@ -314,12 +314,12 @@ for r in "${rows[@]}"; do
   IFS='|' read -r row path tab more expected_list <<<"$r"
   read -r -a expected <<<"$expected_list"
   for i in "${!faults[@]}"; do
-    IFS='|' read -r fault spec <<<"${faults[$i]}"
+    IFS='|' read -r fault recipe <<<"${faults[$i]}"
     [[ ${expected[$i]} != - ]] || continue
     [[ -z $only || $row/$fault =~ $only ]] || continue
     cell_files+=("$work/${row// /-}-$fault/line")
-    [[ -n $spec && $spec != - ]] && spec="$spec:PATH"
-    jobs_list+=("run_cell|$row|$path|$tab|$more|${expected[$i]}|$fault|$spec")
+    [[ -n $recipe && $recipe != - ]] && recipe="$recipe:PATH"
+    jobs_list+=("run_cell|$row|$path|$tab|$more|${expected[$i]}|$fault|$recipe")
   done
 done
 for c in "${settings_cases[@]}"; do
