@@ -152,15 +152,18 @@ protected:
     std::vector<Control> favouritesControls() {
         return {
             {"favourites panel", favourites().panel().handle(), {0, 43, 627, 517}, farRight | farBottom},
-            {"favourites list", favourites().list().handle(), {2, 45, 87, 494}, farBottom},
+            // The list sits under the 21-pixel search field.
+            {"favourites list", favourites().list().handle(), {2, 66, 87, 494}, farBottom},
         };
     }
 
     // Each control where its design puts it at `dpi`. Each nesting level
     // rounds its own edges, so at a scale that is not whole a control may
-    // lie a pixel off the scaled design rectangle.
+    // lie a pixel off the scaled design rectangle per level below the main
+    // window's own children (the favourites list is two levels down: in its
+    // column, in the favourites panel).
     void expectPlaced(const std::vector<Control>& controls, int dpi) {
-        const int slack = dpi % kDesignDpi == 0 ? 0 : 1;
+        const int slack = dpi % kDesignDpi == 0 ? 0 : 2;
         RECT client;
         GetClientRect(form(), &client);
         for (const Control& c : controls) {
