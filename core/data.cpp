@@ -199,9 +199,15 @@ std::string realToText(double v) {
 }
 
 std::string decimalText(double v) {
-    // Whole numbers up to 2^63 print exactly; past 2^53 the real itself is no longer exact.
+    // Whole numbers print as plain digits, never in exponent form: a count written
+    // as "9.2e+18" would read back as 9. Past 2^53 the real itself is no longer exact.
     if (std::nearbyint(v) == v && std::fabs(v) < 9223372036854775808.0)
         return std::to_string(static_cast<std::int64_t>(v));
+    if (std::isfinite(v) && std::nearbyint(v) == v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.0f", v);
+        return buffer;
+    }
     return realToText(v);
 }
 

@@ -58,14 +58,17 @@ TEST(ConversionEdges, WholeRealsAsPlainDecimalText) {
         {9007199254740992.0, "9007199254740992"},  // 2^53: "%g" would write 9.00719925474099e+15
         {-1024.0, "-1024"},
         {2.5, "2.5"},
-        {1e19, "1e+19"},  // past the 64-bit range: no digits to give exactly
+        {9223372036854775808.0, "9223372036854775808"},  // 2^63: the saturated stored count
+        {1e19, "10000000000000000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(decimalText(c.real), c.text);
-        // What is written reads back as the same count.
-        if (std::fabs(c.real) < 9e18 && std::floor(c.real) == c.real) {
-            EXPECT_EQ(parseLeadingInteger64(decimalText(c.real)), static_cast<std::int64_t>(c.real));
+        // What is written reads back as the same count, or as the largest one past 2^63.
+        if (std::floor(c.real) == c.real) {
+            const std::int64_t expected = std::fabs(c.real) < 9e18 ? static_cast<std::int64_t>(c.real)
+                                                                  : std::numeric_limits<std::int64_t>::max();
+            EXPECT_EQ(parseLeadingInteger64(decimalText(c.real)), expected);
         }
     }
 }
