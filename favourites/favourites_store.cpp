@@ -169,6 +169,8 @@ private:
             lines_.removeLast();
             return;
         }
+        // An add from the bar while the favourites are on screen shows at once.
+        if (shown_) list();
         fireNull(stored);
     }
 

@@ -52,6 +52,15 @@ TEST_F(FavouritesStore, AddWritesTheEntryLineAndSaysItIsStored) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(FavouritesStore, AnAddWhileTheListIsShownListsTheEntryAtOnce) {
+    writeFile("1>41\r\n");
+    build();
+    send(Store::In::toggle);
+    ASSERT_EQ(listed(), (Lines{"1"}));
+    send(Store::In::add, TData::of("2>42"));
+    EXPECT_EQ(listed(), (Lines{"1", "2"}));
+}
+
 TEST_F(FavouritesStore, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
     struct Box {
         std::string text, caption;
