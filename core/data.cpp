@@ -10,7 +10,8 @@ std::unique_ptr<TData> TData::copyChain(const TData& first) {
     return std::make_unique<TData>(first);
 }
 
-void TData::setTextAndFont(const TData& value) {
+void TData::setFrontWithTextOrFont(const TData& value) {
+    setScalars(value);
     text = value.text;
     font = value.font;
 }

@@ -140,13 +140,17 @@ struct TData {
     // Sets the front value, keeping the chain behind it: to a copy of the
     // front value of `value`, or to one value of a kind.
     void setFront(const TData& value) {
-        type = value.type;
-        integer = value.integer;
-        real = value.real;
-        stream = value.stream;
-        array = value.array;
-        // Text and font are rare on the firing path and cost a call; one branch tells.
-        if (!(value.text.none() & text.none() & !value.font & !font)) setTextAndFont(value);
+        if (!setPlainFront(value)) setFrontWithTextOrFont(value);
+    }
+    // The same when neither item holds a text or a font, as most on the
+    // firing path do: then it needs no call, and an element whose every
+    // other step is inline needs no stack frame. False, with nothing
+    // changed, when one of them holds a text or a font.
+    bool setPlainFront(const TData& value) {
+        // One branch tells.
+        if (!(value.text.none() & text.none() & !value.font & !font)) return false;
+        setScalars(value);
+        return true;
     }
     void setInteger(std::int32_t value);
     void setText(std::string value);
@@ -160,7 +164,15 @@ struct TData {
     TData front() const;
 
 private:
-    void setTextAndFont(const TData& value);
+    // The front value's fields other than text and font.
+    void setScalars(const TData& value) {
+        type = value.type;
+        integer = value.integer;
+        real = value.real;
+        stream = value.stream;
+        array = value.array;
+    }
+    void setFrontWithTextOrFont(const TData& value);
     static std::unique_ptr<TData> copyChain(const TData& first);
     void dropChain() noexcept;
 };
