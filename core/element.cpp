@@ -194,12 +194,16 @@ namespace {
 
 // Step 1 of the reading rule: the joined data input's answer, unless it is
 // Break. Most parameters are not joined: they then cost no item.
-std::optional<TData> readJoined(const DataInput& in) {
-    if (!in.joined()) return std::nullopt;
+[[gnu::noinline]] std::optional<TData> readJoinedSource(const DataInput& in) {
     std::optional<TData> value(std::in_place);
     read(in, *value);
     if (value->isBreak()) return std::nullopt;
     return value;
+}
+// Inline, so an unjoined parameter costs one test.
+inline std::optional<TData> readJoined(const DataInput& in) {
+    if (!in.joined()) return std::nullopt;
+    return readJoinedSource(in);
 }
 
 // The value's text, taken over from a text value that is not needed any more:
