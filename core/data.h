@@ -135,8 +135,16 @@ struct TData {
     bool isNull() const { return type == DataType::Null; }
     bool isBreak() const { return type == DataType::Break; }
 
-    // Makes this a single NULL value (drops the chain too).
-    void clear();
+    // Makes this a single NULL value (drops the chain too). Inline, and a
+    // call only for a text, a font or a chain to drop.
+    void clear() {
+        type = DataType::Null;
+        integer = 0;
+        real = 0.0;
+        stream = nullptr;
+        array = nullptr;
+        if (!(text.none() & !font & !next)) dropTextFontAndChain();
+    }
     // Sets the front value, keeping the chain behind it: to a copy of the
     // front value of `value`, or to one value of a kind.
     void setFront(const TData& value) {
@@ -159,7 +167,13 @@ struct TData {
     // Appends a value at the end of the chain (builds a multi-value item).
     void append(TData value);
     // Replaces this item by its next value, or makes it NULL when there is none.
-    void consumeFront();
+    void consumeFront() {
+        if (next) {
+            takeNext();
+        } else {
+            clear();
+        }
+    }
     // The front value alone, without the chain.
     TData front() const;
 
@@ -173,6 +187,8 @@ private:
         array = value.array;
     }
     void setFrontWithTextOrFont(const TData& value);
+    void dropTextFontAndChain();
+    void takeNext();
     static std::unique_ptr<TData> copyChain(const TData& first);
     void dropChain() noexcept;
 };
