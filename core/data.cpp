@@ -10,7 +10,8 @@ std::unique_ptr<TData> TData::copyChain(const TData& first) {
     return std::make_unique<TData>(first);
 }
 
-void TData::setTextAndFont(const TData& value) {
+void TData::setFrontWithTextOrFont(const TData& value) {
+    setScalars(value);
     text = value.text;
     font = value.font;
 }
@@ -76,13 +77,8 @@ TData TData::ofFont(FontInfo f) {
     return d;
 }
 
-void TData::clear() {
-    type = DataType::Null;
-    integer = 0;
+void TData::dropTextFontAndChain() {
     text.clear();
-    real = 0.0;
-    stream = nullptr;
-    array = nullptr;
     font.reset();
     next.reset();
 }
@@ -113,13 +109,9 @@ void TData::append(TData value) {
     last->next = std::make_unique<TData>(std::move(value));
 }
 
-void TData::consumeFront() {
-    if (next) {
-        std::unique_ptr<TData> rest = std::move(next);
-        *this = std::move(*rest);
-    } else {
-        clear();
-    }
+void TData::takeNext() {
+    std::unique_ptr<TData> rest = std::move(next);
+    *this = std::move(*rest);
 }
 
 TData TData::front() const {

@@ -135,18 +135,30 @@ struct TData {
     bool isNull() const { return type == DataType::Null; }
     bool isBreak() const { return type == DataType::Break; }
 
-    // Makes this a single NULL value (drops the chain too).
-    void clear();
+    // Makes this a single NULL value (drops the chain too). Inline, and a
+    // call only for a text, a font or a chain to drop.
+    void clear() {
+        type = DataType::Null;
+        integer = 0;
+        real = 0.0;
+        stream = nullptr;
+        array = nullptr;
+        if (!(text.none() & !font & !next)) dropTextFontAndChain();
+    }
     // Sets the front value, keeping the chain behind it: to a copy of the
     // front value of `value`, or to one value of a kind.
     void setFront(const TData& value) {
-        type = value.type;
-        integer = value.integer;
-        real = value.real;
-        stream = value.stream;
-        array = value.array;
-        // Text and font are rare on the firing path and cost a call; one branch tells.
-        if (!(value.text.none() & text.none() & !value.font & !font)) setTextAndFont(value);
+        if (!setPlainFront(value)) setFrontWithTextOrFont(value);
+    }
+    // The same when neither item holds a text or a font, as most on the
+    // firing path do: then it needs no call, and an element whose every
+    // other step is inline needs no stack frame. False, with nothing
+    // changed, when one of them holds a text or a font.
+    bool setPlainFront(const TData& value) {
+        // One branch tells.
+        if (!(value.text.none() & text.none() & !value.font & !font)) return false;
+        setScalars(value);
+        return true;
     }
     void setInteger(std::int32_t value);
     void setText(std::string value);
@@ -155,12 +167,28 @@ struct TData {
     // Appends a value at the end of the chain (builds a multi-value item).
     void append(TData value);
     // Replaces this item by its next value, or makes it NULL when there is none.
-    void consumeFront();
+    void consumeFront() {
+        if (next) {
+            takeNext();
+        } else {
+            clear();
+        }
+    }
     // The front value alone, without the chain.
     TData front() const;
 
 private:
-    void setTextAndFont(const TData& value);
+    // The front value's fields other than text and font.
+    void setScalars(const TData& value) {
+        type = value.type;
+        integer = value.integer;
+        real = value.real;
+        stream = value.stream;
+        array = value.array;
+    }
+    void setFrontWithTextOrFont(const TData& value);
+    void dropTextFontAndChain();
+    void takeNext();
     static std::unique_ptr<TData> copyChain(const TData& first);
     void dropChain() noexcept;
 };

@@ -12,11 +12,12 @@
 
 namespace citrelle {
 
-void Element::work(std::uint16_t port, TData&) {
+// Cold: the firing loop then calls every kind alike, without first testing for this one.
+[[gnu::cold]] void Element::work(std::uint16_t port, TData&) {
     logFault(portPlace("work input", *this, port), "fired, but this kind has no such work input");
 }
 
-void Element::get(std::uint16_t port, TData& out) {
+[[gnu::cold]] void Element::get(std::uint16_t port, TData& out) {
     logFault(portPlace("data output", *this, port), "read, but this kind has no such data output");
     out = TData::breakItem();
 }
@@ -37,6 +38,14 @@ std::string kindName(const Element& e) {
 
 std::string portPlace(std::string_view portKind, const Element& e, std::uint16_t port) {
     return std::string(portKind) + " " + std::to_string(port) + " of " + kindName(e);
+}
+
+constinit Engine Engine::instance_;
+
+DiagnosticLog& Engine::log() {
+    // Any thread may write to it, from the first fault on.
+    static DiagnosticLog log;
+    return log;
 }
 
 void Engine::switchOff() {
@@ -78,7 +87,7 @@ void Engine::reportOverflow(const Target& at, std::string_view portKind) {
     const std::pair<const Element*, std::uint16_t> place{at.element, at.port};
     if (cutPlaces_.size() >= kMaxCutPlaces || std::ranges::find(cutPlaces_, place) != cutPlaces_.end()) return;
     cutPlaces_.push_back(place);
-    log_.record(portPlace(portKind, *at.element, at.port),
+    log().record(portPlace(portKind, *at.element, at.port),
                 "loop cut: a chain of links ran deeper than " + std::to_string(kMaxDepth) +
                     " elements and was cut here; the scheme loops back on itself");
 }
@@ -185,12 +194,16 @@ namespace {
 
 // Step 1 of the reading rule: the joined data input's answer, unless it is
 // Break. Most parameters are not joined: they then cost no item.
-std::optional<TData> readJoined(const DataInput& in) {
-    if (!in.joined()) return std::nullopt;
+[[gnu::noinline]] std::optional<TData> readJoinedSource(const DataInput& in) {
     std::optional<TData> value(std::in_place);
     read(in, *value);
     if (value->isBreak()) return std::nullopt;
     return value;
+}
+// Inline, so an unjoined parameter costs one test.
+inline std::optional<TData> readJoined(const DataInput& in) {
+    if (!in.joined()) return std::nullopt;
+    return readJoinedSource(in);
 }
 
 // The value's text, taken over from a text value that is not needed any more:

@@ -101,7 +101,7 @@ public:
     bool overflowed() const { return overflowed_; }
 
     // The program's fault log; it outlives reset().
-    DiagnosticLog& log() { return log_; }
+    DiagnosticLog& log();
 
     const std::shared_ptr<EngineAttachment>& attachment() const { return attachment_; }
     void attach(std::shared_ptr<EngineAttachment> attachment) { attachment_ = std::move(attachment); }
@@ -129,13 +129,17 @@ private:
     std::vector<std::pair<const Element*, std::uint16_t>> cutPlaces_;
     std::vector<std::function<void()>> startList_;
     std::shared_ptr<EngineAttachment> attachment_;
-    DiagnosticLog log_;
+
+    // Made before any other object of the program (the log, which is not
+    // constant-initialised, lives elsewhere), so the firing path reaches it
+    // without asking whether it has been made yet.
+    static Engine instance_;
+    friend Engine& engine();
 };
 
 // Inline, so the firing path reaches it without a call.
 inline Engine& engine() {
-    static Engine instance;
-    return instance;
+    return Engine::instance_;
 }
 
 // Records a fault in the engine's log (any thread).

@@ -1,8 +1,10 @@
 // Finds one fixed text over and over in a long text, such as a downloaded page.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,39 @@ public:
         return std::string_view::npos;
     }
 
+    // The text with every occurrence, left to right, replaced by `with`;
+    // nothing when there is none, so the caller can keep the text it has.
+    // Past the first occurrence the text is searched a window at a time and
+    // each window copied while its bytes are still in the cache: a page of
+    // megabytes is then read once, not once for the search and once more
+    // for the copy.
+    std::optional<std::string> replaceAll(std::string_view text, std::string_view with,
+                                          std::size_t window = kReplaceWindow) const {
+        std::size_t at = find(text);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::size_t m = pattern_.size();
+        // A window holds at least one whole match, so every window moves on.
+        window = std::max(window, 2 * m);
+        std::string out;
+        out.reserve(text.size());
+        std::size_t from = 0;
+        while (true) {
+            if (at != std::string_view::npos) {
+                out.append(text.substr(from, at - from));
+                out += with;
+                from = at + m;
+            } else {
+                // A match may still begin in the window's last m - 1 bytes.
+                const std::size_t limit = std::min(text.size(), from + window);
+                const std::size_t done = limit == text.size() ? limit : limit - (m - 1);
+                out.append(text.substr(from, done - from));
+                from = done;
+            }
+            if (from == text.size()) return out;
+            at = find(text.substr(0, std::min(text.size(), from + window)), from);
+        }
+    }
+
     // How common a byte is in the site's pages, higher for more common:
     // white space, then the Cyrillic letters of the quotes (Windows-1251),
     // the markup's punctuation, the Latin lower-case letters in the order of
@@ -58,6 +93,9 @@ public:
     }
 
 private:
+    // About a third of the first-level data cache.
+    static constexpr std::size_t kReplaceWindow = 16 * 1024;
+
     // The position of the least common byte (the last of equally common ones).
     static std::size_t rarestByte(std::string_view pattern) {
         std::size_t best = 0;

@@ -4,24 +4,36 @@ namespace citrelle {
 
 namespace {
 
-// A branch may consume or rewrite its item; the next one still gets the original.
-[[gnu::noinline]] void fireCopy(const Output& out, const TData& d) {
-    TData copy = d;
-    fire(out, copy);
+// Every joined output from `out` on fires in order: each but the last with a
+// copy of the item, as a branch may consume or rewrite its item and the next
+// one still gets the original; the last takes the item itself, as no one
+// needs it after. Out of line, so a hub with one branch needs no stack frame.
+[[gnu::noinline]] void fireBranches(const Output* out, const Output* end, TData& d) {
+    const Output* pending = nullptr;
+    for (; out != end; ++out) {
+        if (!out->joined()) continue;
+        if (pending) {
+            TData copy = d;
+            fire(*pending, copy);
+        }
+        pending = out;
+    }
+    if (pending) forward(*pending, d);
 }
 
 }  // namespace
 
 void THIHub::work(std::uint16_t, TData& d) {
-    // Each joined output fires once the next joined one is found; the last
-    // takes the incoming item itself, as no one needs it after.
-    const Output* pending = nullptr;
-    for (const Output& out : outputs) {
-        if (!out.joined()) continue;
-        if (pending) fireCopy(*pending, d);
-        pending = &out;
+    // The slot handed over is found from the hub's own address, not from a
+    // value loaded first, so the next hop does not wait for a load.
+    const Output* const end = outputs.end();
+    const Output* first = outputs.begin();
+    while (first != end && !first->joined()) ++first;
+    if (first == end) return;
+    for (const Output* out = first + 1; out != end; ++out) {
+        if (out->joined()) return fireBranches(first, end, d);
     }
-    if (pending) forward(*pending, d);
+    forward(*first, d);
 }
 
 }  // namespace citrelle

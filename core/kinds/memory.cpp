@@ -3,34 +3,39 @@
 namespace citrelle {
 
 void THIMemory::work(std::uint16_t port, TData& d) {
-    if (port == In::store && !source.joined()) {
-        // The front of the incoming item is the new value, and the item goes
-        // on as that value alone: one copy (a long text is shared until one
-        // side writes), and the rest of the item dropped.
-        current_.setFront(d);
-        if (d.next) d.next.reset();
+    // The common store, one value without a text or a font, all inline; the
+    // item goes on as it came.
+    if (port == In::store && !source.joined() && !d.next && current_.setPlainFront(d)) {
         stored_ = true;
-    } else if (!change(port, d)) {
-        return;
+        return forward(changed, d);
     }
-    forward(changed, d);
+    changeAndForward(port, d);
 }
 
-bool THIMemory::change(std::uint16_t port, TData& d) {
+void THIMemory::changeAndForward(std::uint16_t port, TData& d) {
     switch (port) {
     case In::store:
-        current_ = readAny(d, source);
+        if (source.joined()) {
+            current_ = readAny(d, source);
+            d = current_;
+        } else {
+            // The front of the incoming item is the new value, and the item
+            // goes on as that value alone: one copy (a long text is shared
+            // until one side writes), and the rest of the item dropped.
+            current_.setFront(d);
+            if (d.next) d.next.reset();
+        }
         stored_ = true;
         break;
     case In::reset:
         stored_ = false;
         current_.clear();
+        d = Initial;
         break;
     default:
-        return false;
+        return;
     }
-    d = current();
-    return true;
+    forward(changed, d);
 }
 
 void THIMemory::get(std::uint16_t port, TData& out) {

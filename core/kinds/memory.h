@@ -26,9 +26,10 @@ public:
     void get(std::uint16_t port, TData& out) override;
 
 private:
-    // Store from a joined source, and reset: the new value goes into `d`.
-    // False for a port the kind does not have.
-    bool change(std::uint16_t port, TData& d);
+    // Every change but the common store: the new value goes into `d`, which
+    // goes on through `changed`. Out of line, so the common store needs no
+    // stack frame.
+    [[gnu::noinline]] void changeAndForward(std::uint16_t port, TData& d);
     const TData& current() const { return stored_ ? current_ : Initial; }
 
     // Until the first store the current value is `Initial`, which is set after construction.

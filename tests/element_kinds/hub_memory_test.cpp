@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kinds/do_data.h"
@@ -62,15 +63,22 @@ TEST_F(HubTest, EachBranchRunsToCompletionBeforeTheNext) {
 }
 
 TEST_F(HubTest, OnlyJoinedOutputsFireEachWithTheItemAsItArrived) {
-    // Which of four outputs are joined; every branch appends to the text in
-    // place and consumes the item, as far as it can reach. A long text is
-    // shared by the copies until one writes, a short one is not.
-    const std::vector<std::vector<int>> cases = {{0}, {3}, {1, 2}, {0, 3}, {0, 1, 2}, {}};
+    // How many outputs the hub has (a few live in the hub itself, more in a
+    // block of their own) and which are joined; every branch appends to the
+    // text in place and consumes the item, as far as it can reach. A long
+    // text is shared by the copies until one writes, a short one is not.
+    struct Case {
+        int outputs;
+        std::vector<int> joined;
+    };
+    const std::vector<Case> cases = {{4, {0}}, {4, {3}}, {4, {1, 2}}, {4, {0, 3}}, {4, {0, 1, 2}}, {4, {}},
+                                     {9, {8}}, {9, {0, 4, 8}}, {9, {2, 7}}};
     for (const std::string& text : {std::string("x"), std::string(100, 'x')})
-    for (const auto& joined : cases) {
-        SCOPED_TRACE(::testing::PrintToString(joined) + " " + std::to_string(text.size()));
+    for (const auto& [outputs, joined] : cases) {
+        SCOPED_TRACE(std::to_string(outputs) + " " + ::testing::PrintToString(joined) + " " +
+                     std::to_string(text.size()));
         std::vector<std::string> log;
-        THIHub hub(4);
+        THIHub hub(outputs);
         std::vector<std::unique_ptr<Recorder>> branches;
         for (int i : joined) {
             branches.push_back(std::make_unique<Recorder>(std::to_string(i), &log));
@@ -161,6 +169,43 @@ TEST_F(MemoryTest, StartsAsInitialStoresTheFrontValueAndResetsToInitial) {
     EXPECT_EQ(changed.last().text, "2.0");
     memory.get(THIMemory::Get::value, v);
     EXPECT_EQ(v.text, "2.0");
+}
+
+TEST_F(MemoryTest, EachStoreReplacesTheWholeValueWhateverTheValueBefore) {
+    // One memory stores these items in turn: numbers, short and long texts, a
+    // font, with and without further values. After each, the stored value
+    // and the item passed on are the front value alone, with nothing left
+    // from the value before.
+    const std::string longText(100, 'l');
+    const std::vector<TData> stores = {
+        TData::of(1),
+        TData::of(longText),
+        items({TData::of(2), TData::of("rest")}),
+        TData::of("s"),
+        TData::ofFont({"Tahoma", 10, 2, 0x00FF00, 1}),
+        TData::ofReal(2.5),
+        items({TData::of(longText), TData::of(3)}),
+        TData::of(4),
+    };
+    THIMemory memory;
+    Recorder changed;
+    link(memory.changed, changed);
+    for (const TData& store : stores) {
+        const TData expected = store.front();
+        SCOPED_TRACE(toText(expected));
+        TData d = store;
+        memory.work(THIMemory::In::store, d);
+        TData v;
+        memory.get(THIMemory::Get::value, v);
+        for (const TData* seen : {&std::as_const(v), &changed.last()}) {
+            EXPECT_EQ(seen->type, expected.type);
+            EXPECT_EQ(seen->integer, expected.integer);
+            EXPECT_EQ(seen->real, expected.real);
+            EXPECT_EQ(seen->text, expected.text);
+            EXPECT_EQ(seen->font == nullptr, expected.font == nullptr);
+            EXPECT_EQ(seen->next, nullptr);
+        }
+    }
 }
 
 TEST_F(MemoryTest, AJoinedSourceWinsAndCopiesShareNothingWithTheStoredValue) {

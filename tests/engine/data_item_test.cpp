@@ -98,6 +98,21 @@ TEST_F(DataItemCopy, ChangingACopyLeavesTheOriginalAsItWas) {
     }
 }
 
+TEST_F(DataItemCopy, ClearingOrConsumingLeavesNothingOfTheValuesDropped) {
+    auto all = cases();
+    all.emplace_back("crowded", crowded());
+    for (auto& [name, original] : all) {
+        SCOPED_TRACE(name);
+        TData cleared(original);
+        cleared.clear();
+        EXPECT_EQ(describe(cleared), describe(TData()));
+
+        TData consumed(original);
+        consumed.consumeFront();
+        EXPECT_EQ(describe(consumed), original.next ? describe(*original.next) : describe(TData()));
+    }
+}
+
 TEST_F(DataItemCopy, AnItemTakesAValueOfItsOwnChain) {
     TData d = items({TData::of("first"), TData::of("second"), TData::of(3)});
     d = *d.next;

@@ -139,5 +139,50 @@ TEST(TextFinder, FindsTheFirstWholeOccurrenceAtOrAfterTheStart) {
     }
 }
 
+// A long text is searched and copied a window at a time. Whatever the
+// window, every occurrence is replaced as a plain left-to-right search
+// replaces it: also one that begins in a window and ends in the next, one
+// right at a window's start or end, and a pattern longer than a window.
+TEST(TextFinder, ReplacesEveryOccurrenceWhateverTheWindow) {
+    const auto plainReplace = [](std::string_view text, std::string_view find, std::string_view with) {
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at; (at = text.find(find, from)) != std::string_view::npos; from = at + find.size()) {
+            out.append(text.substr(from, at - from));
+            out.append(with);
+        }
+        return out.append(text.substr(from));
+    };
+    struct Case {
+        std::string_view text, find, with;
+    };
+    const Case cases[] = {
+        // One occurrence behind a long stretch without any, at each offset
+        // from the start: some window ends inside it, or right before or after.
+        {"abc.........................abc...........................", "abc", "-"},
+        {"abc.......................abc.............................", "abc", "<br>"},
+        {"abc........................abc..........................abc", "abc", ""},
+        {"x.........................................................x", "x", "yy"},
+        {"aa..........................aaaa........................aaa", "aa", "a"},
+        {"<br>....<br>.....<br>......<br>.......<br>........<br>.....", "<br>", "\r\n"},
+        {"abcdefghij.....................abcdefghij..................", "abcdefghij", ""},
+        {"nothing to find here", "abc", "-"},
+    };
+    for (const Case& c : cases)
+    for (std::size_t window = 1; window <= 24; ++window)
+    for (std::size_t shift = 0; shift <= 12; ++shift) {
+        // The same text moved along, so every occurrence meets every window edge.
+        const std::string text = std::string(shift, '.') + std::string(c.text);
+        SCOPED_TRACE(std::string(c.find) + " in " + text + ", window " + std::to_string(window));
+        const auto replaced = TextFinder(c.find).replaceAll(text, c.with, window);
+        if (text.find(c.find) == std::string::npos) {
+            EXPECT_FALSE(replaced);
+        } else {
+            ASSERT_TRUE(replaced);
+            EXPECT_EQ(*replaced, plainReplace(text, c.find, c.with));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace citrelle
