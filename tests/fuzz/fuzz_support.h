@@ -2,6 +2,7 @@
 // stand-ins for the rest of a scheme around the element under test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/container.h"
 #include "core/element.h"
 #include "core/side_effects.h"
 
@@ -45,6 +47,27 @@ public:
 
     void work(std::uint16_t, TData& d) override { texts.push_back(toText(d)); }
     void get(std::uint16_t, TData& out) override { out = answer; }
+};
+
+// A container kind in its host, kept for the whole run as the program keeps
+// one: a taker on each output, a source behind each data input it reads.
+template <class Kind>
+class Hosted {
+public:
+    Hosted() {
+        host.create<Kind>();
+        for (std::size_t i = 0; i < outputs.size(); ++i) link(host.outputs[i], outputs[i]);
+        for (std::size_t i = 0; i < reads.size(); ++i) link(host.dataInputs[i], reads[i]);
+    }
+    // Runs work input `input` with `d` after forgetting what the outputs took.
+    void run(std::uint16_t input, TData d = {}) {
+        for (auto& taker : outputs) taker.texts.clear();
+        host.work(input, d);
+    }
+
+    MultiElement host{hostFor<Kind>};
+    std::array<Taker, HostOf<Kind>::outputs> outputs;
+    std::array<Taker, HostOf<Kind>::dataInputs> reads;
 };
 
 // Side effects that show and open nothing, keeping what would have been opened.
