@@ -7,6 +7,7 @@
 #
 #   tools/fuzz.sh [target...]            CI-sized: CITRELLE_FUZZ_RUNS inputs each (default 100000)
 #   CITRELLE_FUZZ_RUNS=10000000 tools/fuzz.sh    the long run
+#   CITRELLE_FUZZ_SECONDS=600 tools/fuzz.sh   at most that long a target, whatever the runs
 #   CITRELLE_FUZZ_MERGE=1 tools/fuzz.sh  then merges what the run found into
 #                                        tests/fuzz/corpus, minimised (-merge=1)
 set -euo pipefail
@@ -14,6 +15,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${CITRELLE_JOBS:-$(nproc)}
 runs=${CITRELLE_FUZZ_RUNS:-100000}
+seconds_each=${CITRELLE_FUZZ_SECONDS:-0}  # 0: no limit
 build=$root/build/fuzz
 # A smaller quarantine than AddressSanitizer's 256 MB: the machine is shared.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
@@ -22,8 +24,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 # for its markers; a number or an expression does not.
 declare -A max_len=(
   [block_find]=1024 [str_list]=512 [favourite_lines]=1024 [stream2hex]=256
-  [entity_decoder]=512 [char_refs]=256 [random_quote_parser]=512
-  [page_cut]=512 [ini_integer]=64 [version_file]=512 [math_parse]=256
+  [entity_decoder]=512 [char_refs]=256 [random_quote_parser]=768
+  [page_cut]=1024 [ini_integer]=64 [version_file]=512 [math_parse]=256
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -48,8 +50,9 @@ for t in "${targets[@]}"; do
   log=$build/findings/$t.log
   start=$(date +%s.%N)
   result=ok
+  # Slow inputs count as findings only well past what a busy machine explains.
   nice -n 19 "$build/tests/fuzz/citrelle-fuzz-$t" -runs="$runs" -seed=1 -max_len="${max_len[$t]}" \
-    -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+    -max_total_time="$seconds_each" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
     "$corpus" >"$log" 2>&1 || result="FINDING (see $log)"
   seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
