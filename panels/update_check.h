@@ -2,9 +2,8 @@
 // version named there is not the running one, a box tells about the update
 // and offers to open its download address.
 //
-// The version file: "size>version>address>what is new", where only the first
-// three ">" separate fields; fewer than three ">" end the check silently, as
-// does a version equal to "2.0".
+// The version file is read as panels/version_file.h says; a version equal to
+// the running one ends the check silently, as does a file with fewer than three ">".
 //
 // Safe forms, since the file comes from the network: the message's tags are
 // filled in one pass, so a field holding "%5" shows as written; the address
@@ -19,6 +18,7 @@
 #include "core/container.h"
 #include "core/win/win.h"
 #include "panels/update_check_ports.h"
+#include "panels/version_file.h"
 
 namespace citrelle {
 
@@ -32,16 +32,7 @@ struct UpdateCheckSettings {
 
 class TClassMultiElementEx_DE3708 : public Container, public UpdateCheckPorts {
 public:
-    static constexpr const char* kRunningVersion = "2.0";
     static constexpr const char* kCaption = "На сервере есть обновление";
-    static constexpr const char* kMask =
-        "На сервере появилось обновление до версии %2\r\n"
-        "Размер обновления: %1 Кб.\r\n"
-        "Вы используете версию %3\r\n"
-        "Что нового в новой версии:\r\n"
-        "%5\r\n"
-        "Перейти по этой ссылке для обновления?:\r\n"
-        "%4";
 
     // `owner`: the main window, which owns the box.
     TClassMultiElementEx_DE3708(Win& owner, const UpdateCheckSettings& settings);

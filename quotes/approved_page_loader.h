@@ -8,6 +8,18 @@ namespace citrelle {
 class TClassMultiElementEx_E086E8 : public PageLoader {
 public:
     static constexpr char kPageFile[] = "approved.htm";
+    static constexpr PageSource kSource = {
+        .path = "",
+        .pageFile = kPageFile,
+        .sourceNumber = 2,
+        .textStart = "\t\t<div>",
+        .textEnd = "</div>",
+        .cutTextBlocks = true,
+        .numberStart = "\t\t\t[<a href=\"/discuss/",
+        .numberEnd = "\">обсудить</a>]",
+        .loadingText = "Идет подгрузка аппрувира...",
+        .endOfPageText = "Апрувир кончился",
+    };
 
     explicit TClassMultiElementEx_E086E8(const PageLoaderSettings& settings);
 };

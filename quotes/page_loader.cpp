@@ -1,10 +1,6 @@
 #include "quotes/page_loader.h"
 
-#include <span>
-
 #include "core/kinds/array_rw.h"
-#include "core/kinds/block_find.h"
-#include "core/kinds/do_data.h"
 #include "core/kinds/file_stream.h"
 #include "core/kinds/format_str.h"
 #include "core/kinds/if_else.h"
@@ -160,34 +156,12 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
     }));
     link(transfer.failed, failure, THIMemory::In::store);
 
-    // The page is read into the buffer, cleaned, and cut into the two lists.
-    const auto cleanPage = [&](std::span<const Replacement> removal) -> Port {
-        auto& read = wire.make<THIDoData>();
-        link(read.value, pageText);
-        link(wire.replaceChain(read.out, removal), out(Out::pageText));
-        return read;
-    };
-    auto& textSearch = make<THIBlockFind>();
-    textSearch.StartMarker = source.textStart;
-    textSearch.EndMarker = source.textEnd;
-    textSearch.Cut = source.cutTextBlocks;
-    link(textSearch.text, pageText);
-    link(textSearch.found, when(Port::none(), Relation::Equal, TData::of(""), Port::none(), texts));
-    auto& numberSearch = make<THIBlockFind>();
-    numberSearch.StartMarker = source.numberStart;
-    numberSearch.EndMarker = source.numberEnd;
-    link(numberSearch.text, pageText);
-    link(numberSearch.found, numbers, THIStrList::In::add);
     // A page without quotes says so and waits for the next press.
     const Port noQuote = wire.sendText(std::string(kNoQuoteInAnswerText), out(Out::text));
     auto& pageArrived = wire.fanOut({
         out(Out::pageDownloaded),
-        {texts, THIStrList::In::clear},
-        {numbers, THIStrList::In::clear},
-        cleanPage(kSearchBoxForm),
-        cleanPage(kQuotesOpening),
-        textSearch,
-        numberSearch,
+        // The page is read into the buffer, cleaned, and cut into the two lists.
+        wirePageCutting(wire, source, pageText, out(Out::pageText), texts, numbers),
         {cursor, THIMemory::In::reset},
         onDisplay(when(textCount, Relation::Equal, TData::of(0), noQuote, show)),
     });

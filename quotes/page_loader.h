@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/container.h"
-#include "core/wiring.h"
+#include "quotes/page_cutting.h"
 #include "quotes/page_loader_ports.h"
 
 namespace citrelle {
@@ -23,22 +23,6 @@ struct PageLoaderSettings {
     std::uint64_t maxSize;  // the largest page taken, in bytes
 };
 
-// What tells one loader from the other.
-struct PageSource {
-    const char* path;      // behind the base address
-    const char* pageFile;  // the file's name in the folder
-    // The source memory's value while this source is on display.
-    std::int32_t sourceNumber;
-    const char* textStart;
-    const char* textEnd;
-    // Cut each text block out of the working text once reported (the approved page's search).
-    bool cutTextBlocks;
-    const char* numberStart;
-    const char* numberEnd;
-    const char* loadingText;
-    const char* endOfPageText;  // shown just before the fetch at the end of a page; nullptr: none
-};
-
 // Next and previous step through the page; next behind its last quote fetches
 // the page again. Whatever arrives is stored; it is shown only while the
 // loader's source is on display. When the site cannot be reached, the page
@@ -47,17 +31,6 @@ struct PageSource {
 // shows why and starts no other fetch: the next press tries again.
 class PageLoader : public Container, public PageLoaderPorts {
 public:
-    // Both pages carry the site's search box in the markup of a quote block;
-    // these pieces of it are removed before the searches.
-    static constexpr Replacement kSearchBoxForm[] = {
-        {"\r\n\t\t\t<form action=\"/abyss\"><input type=\"text\" name=\"text\" value=\"\" style=\"width: 90%\">\r\n"
-         "\t\t\t<input type=\"submit\" value=\"Найти\"></form>\r\n\t\t",
-         ""},
-    };
-    static constexpr Replacement kQuotesOpening[] = {{"\t<div id=\"quotes\">\t<div class=\"q\">", ""}};
-    // A quote's line breaks, put back when it is shown.
-    static constexpr Replacement kLineBreaks[] = {{"<br>", "\r\n"}};
-
     THIHTTP_Get& transfer() { return *transfer_; }
 
 protected:

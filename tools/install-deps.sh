@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev
   chromium  # renders an exported page in a test
   bsdextrautils e2fsprogs  # column and chattr: the durability run's tables and read-only folder
+  clang-14 libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers
 )
 
 missing=()

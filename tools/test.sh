@@ -28,6 +28,9 @@ status=0
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
 
+echo "== fuzzing (a fixed number of inputs per parser)"
+tools/fuzz.sh || status=1
+
 # One virtual display for the whole Wine run.
 xvfb_pid=
 cleanup() {

@@ -43,9 +43,7 @@ void THIini::work(std::uint16_t port, TData& d) {
         wchar_t text[64] = {};
         if (!wideFile.empty())
             GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", text, std::size(text), wideFile.c_str());
-        // The profile functions' reading: leading digits count ("12abc" is 12), none is 0.
-        const std::string stored = narrow(text);
-        d = real ? TData::ofReal(static_cast<double>(parseLeadingInteger64(stored))) : TData::of(parseLeadingInteger(stored));
+        d = iniValue(narrow(text), settings_.Type);
         forward(result, d);
         return;
     }

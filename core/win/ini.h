@@ -4,13 +4,9 @@
 #include <string>
 
 #include "core/element.h"
+#include "core/ini_value.h"
 
 namespace citrelle {
-
-// What the value is: a 32-bit Integer, or a Real for counts past that range
-// (exact to 2^53), read with the same leading-digits rule and written as plain
-// decimal text.
-enum class IniValueType : int { Integer = 0, Real = 1 };
 
 struct IniSettings {
     std::string FileName;  // "%windir%", "%tmpdir%", "%sysdir%" expand; no folder: the program folder

@@ -28,18 +28,14 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "core/container.h"
 #include "core/element.h"
 #include "core/kinds/array_rw.h"
-#include "core/kinds/block_find.h"
-#include "core/kinds/do_data.h"
 #include "core/kinds/format_str.h"
 #include "core/kinds/hub.h"
-#include "core/kinds/if_else.h"
 #include "core/kinds/memory.h"
 #include "core/kinds/str_list.h"
 #include "core/wiring.h"
@@ -275,41 +271,17 @@ public:
 
     AbyssPagePath() : Container(In::count, 0) {
         Wiring wire(*this);
-        const PageSource& abyss = TClassMultiElementEx_DF49E4::kSource;
         const Port pageText{buffer, THIMemory::Get::value};
-
-        const auto cleanPage = [&](std::span<const Replacement> removal) -> Port {
-            auto& read = wire.make<THIDoData>();
-            link(read.value, pageText);
-            link(wire.replaceChain(read.out, removal), buffer, THIMemory::In::store);
-            return read;
-        };
-        auto& textSearch = make<THIBlockFind>();
-        textSearch.StartMarker = abyss.textStart;
-        textSearch.EndMarker = abyss.textEnd;
-        link(textSearch.text, pageText);
-        auto& notEmpty = make<THIIf_else>();
-        notEmpty.Second = TData::of("");
-        link(textSearch.found, notEmpty);
-        link(notEmpty.no, texts);
-        auto& numberSearch = make<THIBlockFind>();
-        numberSearch.StartMarker = abyss.numberStart;
-        numberSearch.EndMarker = abyss.numberEnd;
-        link(numberSearch.text, pageText);
-        link(numberSearch.found, numbers, THIStrList::In::add);
+        auto& cutPage = wirePageCutting(wire, TClassMultiElementEx_DF49E4::kSource, pageText,
+                                        {buffer, THIMemory::In::store}, texts, numbers);
 
         auto& quote = make<THIArrayRW>();
         quote.Index = TData::of(0);
         link(quote.array, texts, THIStrList::Get::array);
-        link(wire.replaceChain(quote.item, PageLoader::kLineBreaks), firstQuote, THIMemory::In::store);
+        link(wire.replaceChain(quote.item, kLineBreaks), firstQuote, THIMemory::In::store);
 
         link(ports().outputs[In::pageArrived], wire.fanOut({
-            {texts, THIStrList::In::clear},
-            {numbers, THIStrList::In::clear},
-            cleanPage(PageLoader::kSearchBoxForm),
-            cleanPage(PageLoader::kQuotesOpening),
-            textSearch,
-            numberSearch,
+            cutPage,
             quote,
         }));
     }
