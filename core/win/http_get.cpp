@@ -188,8 +188,8 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
 
     auto job = [this, shared = shared_, settings = std::move(settings)] {
         if (shared->gone()) return;
-        transfer(*shared, settings, [this](Kind kind, TData item, std::shared_ptr<ByteStream> holder) {
-            return reportFromJob(kind, std::move(item), std::move(holder));
+        transfer(*shared, settings, [this, &shared](Kind kind, TData item, std::shared_ptr<ByteStream> holder) {
+            return reportFromJob(this, *shared, kind, std::move(item), std::move(holder));
         });
     };
     if (!line_->submit(std::move(job), Background ? TransferLine::Turn::Queued : TransferLine::Turn::Now)) {
@@ -222,17 +222,18 @@ const Output& THIHTTP_Get::output(Kind kind) const {
     return done;
 }
 
-bool THIHTTP_Get::reportFromJob(Kind kind, TData item, std::shared_ptr<ByteStream> holder) {
-    Shared& shared = *shared_;
+bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
+                                std::shared_ptr<ByteStream> holder) {
     {
         std::lock_guard lock(shared.mutex);
         if (shared.abandoned) return false;
         shared.reporting = true;
     }
     // The element waits for `reporting` to clear before it goes, so it is still here.
-    const bool ran = bridge_.runOnGui([this, kind, item = std::move(item), holder = std::move(holder)]() mutable {
-        if (engine().on()) fire(output(kind), item);
-    });
+    const bool ran =
+        element->bridge_.runOnGui([element, kind, item = std::move(item), holder = std::move(holder)]() mutable {
+            if (engine().on()) fire(element->output(kind), item);
+        });
     std::lock_guard lock(shared.mutex);
     shared.reporting = false;
     shared.settled.notify_all();

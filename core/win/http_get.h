@@ -70,7 +70,7 @@ public:
 
     // Why a transfer gave no usable answer: the integer `failed` carries.
     enum class Failure : std::int32_t {
-        Unreachable = 1,  // not an HTTP address, unknown host, refused, or closed before the headers
+        Unreachable = 1,  // not an HTTP(S) address, unknown host, refused, an untrusted certificate, or closed before the headers
         SiteError = 2,    // HTTP status 400 or above; its body is not read
         TooLarge = 3,     // the body is announced or grows past `MaxSize`
         TimedOut = 4,     // nothing arrived for `IdleTimeout` ms
@@ -139,8 +139,10 @@ private:
     // when the answer went to `content` or nobody takes reports any more.
     static std::optional<Failure> fetch(Shared& shared, const Settings& settings, const Report& report);
     const Output& output(Kind kind) const;
-    // The job's way to the chain: through the bridge while the element lives.
-    bool reportFromJob(Kind kind, TData item, std::shared_ptr<ByteStream> holder);
+    // The job's way to the chain: through the element's bridge while the element
+    // lives, which `shared` tells; the element is not touched otherwise.
+    static bool reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
+                              std::shared_ptr<ByteStream> holder);
 
     std::shared_ptr<TransferLine> line_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <atomic>
 #include <chrono>
@@ -689,6 +690,54 @@ TEST_F(Transfer, WaitRunsTheTransferOnTheCallingThread) {
     download(http);
     ASSERT_EQ(reports.doneCount(), 1u);
     expectWellFormed(reports);
+}
+
+// ---- HTTPS
+
+// The PEM file made for this test run (Linux path).
+std::string tlsFile(const std::string& leaf) {
+    return std::string(CITRELLE_TLS_DIR) + "/" + leaf;
+}
+
+// Adds the certificate to the current user's root store, in the test's own registry branch.
+void trustCertificate(const std::string& pemFile) {
+    std::ifstream in(std::filesystem::path(QuoteSite::windowsPathOf(pemFile)), std::ios::binary);
+    const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(pem.empty()) << pemFile;
+    DWORD size = 0;
+    ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr));
+    std::vector<BYTE> der(size);
+    ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr));
+    ASSERT_TRUE(CertAddEncodedCertificateToSystemStoreW(L"Root", der.data(), size)) << GetLastError();
+}
+
+TEST_F(Transfer, HttpsFetchesFromASiteWithATrustedCertificateOnly) {
+    // Trusted before any TLS request: the platform may keep the root store it read first.
+    trustCertificate(tlsFile("trusted-cert.pem"));
+    struct Case {
+        const char* certificate;
+        bool trusted;
+    };
+    for (const Case c : {Case{"trusted", true}, Case{"stranger", false}}) {
+        SCOPED_TRACE(c.certificate);
+        QuoteSite site;
+        const std::string base = site.startWithTls(tlsFile(std::string(c.certificate) + "-cert.pem"),
+                                                   tlsFile(std::string(c.certificate) + "-key.pem"));
+        THIHTTP_Get http;
+        http.URL = base + "/forweb/index.php";
+        Reports reports;
+        reports.watch(http);
+        download(http);
+        ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+        if (c.trusted) {
+            expectWellFormed(reports);
+            // The quote's own link names the address it came from.
+            EXPECT_NE(reports.answer().bytes.find(base + "/quote/"), std::string::npos);
+        } else {
+            expectWellFormed(reports, Event::Failed);
+            EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Unreachable));
+        }
+    }
 }
 
 // ---- connectivity
