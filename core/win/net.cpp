@@ -86,7 +86,7 @@ void THINET::work(std::uint16_t port, TData&) {
         shared->running = false;
         shared->settled.notify_all();
     };
-    if (!line_->submit(std::move(job), TransferLine::Turn::Queued)) {
+    if (!line_->submit(std::move(job), TransferLine::Turn::Now)) {
         // No thread, no answer: the check is as if never asked.
         std::lock_guard lock(shared_->mutex);
         shared_->running = false;
