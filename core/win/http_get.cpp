@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/streams.h"
 #include "core/win/file_io.h"
@@ -138,7 +140,8 @@ void THIHTTP_Get::Shared::abandon() {
 // closed it first.
 class THIHTTP_Get::Handle {
 public:
-    Handle(Shared& shared, HINTERNET handle) : shared_(shared), handle_(handle && shared.adopt(handle) ? handle : nullptr) {}
+    Handle(Shared& shared, HINTERNET handle)
+        : shared_(shared), handle_(handle && shared.adopt(handle) ? handle : nullptr) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     ~Handle() { reset(); }

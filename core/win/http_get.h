@@ -70,7 +70,8 @@ public:
 
     // Why a transfer gave no usable answer: the integer `failed` carries.
     enum class Failure : std::int32_t {
-        Unreachable = 1,  // not an HTTP(S) address, unknown host, refused, an untrusted certificate, or closed before the headers
+        // Not an HTTP(S) address, unknown host, refused, an untrusted certificate, or closed before the headers.
+        Unreachable = 1,
         SiteError = 2,    // HTTP status 400 or above; its body is not read
         TooLarge = 3,     // the body is announced or grows past `MaxSize`
         TimedOut = 4,     // nothing arrived for `IdleTimeout` ms

@@ -3,8 +3,8 @@
 // Ports:
 //   work input 0 `check`: starts resolving `Host` on the transfer line (on a
 //       thread of its own while a transfer runs, so that a slow site does not
-//       hold back the offline message) and returns at once; a check while one is under way is dropped (that
-//       one's answer serves it).
+//       hold back the offline message) and returns at once; a check while one
+//       is under way is dropped (that one's answer serves it).
 //   output `result`: integer 1 when `Host` resolved, else 0; fired on the GUI
 //       thread through a GuiBridge, only while the engine is on.
 //

@@ -10,7 +10,8 @@ namespace citrelle {
 
 bool TransferLine::submit(Job job, Turn turn) {
     std::lock_guard lock(mutex_);
-    const auto firstQueued = std::find_if(queue_.begin(), queue_.end(), [](const Entry& e) { return e.turn == Turn::Queued; });
+    const auto firstQueued =
+        std::find_if(queue_.begin(), queue_.end(), [](const Entry& e) { return e.turn == Turn::Queued; });
     const auto waitingNow = static_cast<int>(firstQueued - queue_.begin());
     // A worker between two jobs takes the front of the line next.
     const int between = workers_ - inJob_;
