@@ -30,10 +30,15 @@ bool TransferLine::submit(Job job, Turn turn) {
 
 void TransferLine::serve() {
     std::unique_lock lock(mutex_);
-    while (!queue_.empty()) {
-        Job job = std::move(queue_.front().job);
+    for (;;) {
+        // The Now jobs are at the front; a Queued one waits while another Queued one runs.
+        const auto next = queue_.begin();
+        if (next == queue_.end() || (next->turn == Turn::Queued && queuedRunning_)) break;
+        const Turn turn = next->turn;
+        Job job = std::move(next->job);
         queue_.pop_front();
         ++inJob_;
+        if (turn == Turn::Queued) queuedRunning_ = true;
         lock.unlock();
         try {
             job();
@@ -44,6 +49,7 @@ void TransferLine::serve() {
         job = nullptr;  // what the job holds goes before the worker takes the next
         lock.lock();
         --inJob_;
+        if (turn == Turn::Queued) queuedRunning_ = false;
     }
     --workers_;
 }

@@ -3,11 +3,11 @@
 // of the program asks for three jobs at once (the first quote, the update
 // check, the connectivity check).
 //
-// A job is a blocking function. Jobs nobody waits for (`Turn::Queued`) run in
-// turn on one worker, the order they came in. A job the user asked for
-// (`Turn::Now`) goes ahead of them, and gets a thread of its own when every
-// worker is inside a job, so it never waits behind a stalled one. A worker
-// ends when the line is empty, so an idle program holds none.
+// A job is a blocking function. Jobs nobody waits for (`Turn::Queued`) run one
+// at a time, in the order they came in. A job the user asked for (`Turn::Now`)
+// goes ahead of them, and gets a thread of its own when every worker is inside
+// a job, so it never waits behind a stalled one. A worker ends when it finds
+// nothing it may run, so an idle program holds none.
 //
 // Workers are detached and keep the line alive while they run: a blocking
 // job cannot always be interrupted, so nobody waits for a worker. Whoever
@@ -44,6 +44,7 @@ private:
     std::deque<Entry> queue_;  // the Now jobs first
     int workers_ = 0;          // started and not yet ended
     int inJob_ = 0;            // workers running a job
+    bool queuedRunning_ = false;
 };
 
 }  // namespace citrelle

@@ -24,6 +24,7 @@
 #include "core/win/gui_bridge.h"
 #include "core/win/http_get.h"
 #include "core/win/net.h"
+#include "core/win/transfer_line.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win/quote_site.h"
@@ -100,6 +101,54 @@ TEST_F(Bridge, ATaskMayDestroyTheBridgeThatRunsIt) {
     worker.join();
     EXPECT_TRUE(ran);
     EXPECT_EQ(result, 0);
+}
+
+// ---- the transfer line
+
+TEST(TransferLineTest, QueuedJobsTakeTurnsOnOneWorkerAndAJobTheUserAskedForPassesAStalledOne) {
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;  // the stalled job may end
+        std::vector<std::string> order;
+        std::vector<std::thread::id> threads;
+
+        void record(const char* job) {
+            std::lock_guard lock(mutex);
+            order.push_back(job);
+            threads.push_back(std::this_thread::get_id());
+            changed.notify_all();
+        }
+        bool waitFor(std::size_t count) {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, kPromptly, [&] { return order.size() >= count; });
+        }
+    };
+    auto seen = std::make_shared<Seen>();
+    auto line = TransferLine::make();
+    ASSERT_TRUE(line->submit(
+        [seen] {
+            seen->record("stalled");
+            std::unique_lock lock(seen->mutex);
+            seen->changed.wait(lock, [&] { return seen->open; });
+        },
+        TransferLine::Turn::Queued));
+    ASSERT_TRUE(seen->waitFor(1));
+    ASSERT_TRUE(line->submit([seen] { seen->record("queued"); }, TransferLine::Turn::Queued));
+    ASSERT_TRUE(line->submit([seen] { seen->record("asked"); }, TransferLine::Turn::Now));
+    ASSERT_TRUE(seen->waitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->order, (std::vector<std::string>{"stalled", "asked"}));
+        seen->open = true;
+    }
+    seen->changed.notify_all();
+    ASSERT_TRUE(seen->waitFor(3));
+    std::lock_guard lock(seen->mutex);
+    EXPECT_EQ(seen->order.back(), "queued");
+    EXPECT_NE(seen->threads[1], seen->threads[0]);
+    EXPECT_EQ(seen->threads[2], seen->threads[0]);
 }
 
 // ---- the transfer
