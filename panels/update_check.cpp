@@ -33,7 +33,8 @@ public:
 TClassMultiElementEx_DE3708::TClassMultiElementEx_DE3708(Win& owner, const UpdateCheckSettings& settings)
     : Container(In::count, 0) {
     Wiring wire(*this);
-    transfer_ = &make<THIHTTP_Get>();
+    transfer_ = &make<THIHTTP_Get>(settings.line);
+    transfer_->Background = true;
     transfer_->URL = settings.url;
     transfer_->IdleTimeout = settings.idleTimeoutMs;
     transfer_->MaxSize = settings.maxSize;

@@ -13,9 +13,11 @@
 // worker is never held while the box is up.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/container.h"
+#include "core/win/transfer_line.h"
 #include "core/win/win.h"
 #include "panels/update_check_ports.h"
 #include "panels/version_file.h"
@@ -28,6 +30,7 @@ struct UpdateCheckSettings {
     std::string url;              // the version file
     int idleTimeoutMs = 20000;    // nothing arrives for this long: the check ends
     std::uint64_t maxSize = 64 * 1024;  // a version file is a few lines
+    std::shared_ptr<TransferLine> line = TransferLine::make();  // where the check runs, after the transfers before it
 };
 
 class TClassMultiElementEx_DE3708 : public Container, public UpdateCheckPorts {

@@ -41,7 +41,7 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
     steppedBack.Initial = TData::of("0");
 
     makeFolder(settings.folder);
-    auto& transfer = make<THIHTTP_Get>();
+    auto& transfer = make<THIHTTP_Get>(settings.line);
     transfer_ = &transfer;
     transfer.URL = settings.siteUrl + source.path;
     transfer.FileName = settings.folder + source.pageFile;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/container.h"
+#include "core/win/transfer_line.h"
+#include "core/wiring.h"
 #include "quotes/page_cutting.h"
 #include "quotes/page_loader_ports.h"
 
@@ -21,6 +24,7 @@ struct PageLoaderSettings {
     std::string folder;   // where the page file is kept, with a trailing separator; made when missing
     int idleTimeoutMs;    // a transfer with nothing arriving this long is given up
     std::uint64_t maxSize;  // the largest page taken, in bytes
+    std::shared_ptr<TransferLine> line = TransferLine::make();  // where the transfers run
 };
 
 // Next and previous step through the page; next behind its last quote fetches

@@ -41,16 +41,18 @@ WinSettings progressBarWindow() {
             .Hint = "Прогресс чтения бездны/аппурива"};
 }
 
-PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings) {
+PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings, std::shared_ptr<TransferLine> line) {
     return {.siteUrl = settings.siteUrl,
             .folder = settings.pageFolder.empty() ? userCacheFolder() : settings.pageFolder,
             .idleTimeoutMs = settings.pageIdleTimeoutMs,
-            .maxSize = settings.pageMaxSize};
+            .maxSize = settings.pageMaxSize,
+            .line = std::move(line)};
 }
 
 }  // namespace
 
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
+    auto transfers = TransferLine::make();
     auto& form = wire.make<THIMainForm>();
     auto& notice = wire.make<MultiElement>(hostFor<TClassChildPanelEx_D6D014>);
     notice.create<TClassChildPanelEx_D6D014>(form);
@@ -69,7 +71,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     toolbar.create<TClassChildPanelEx_DD1208>(form);
     header.create<Header>(form, AboutFacts{linkCaption(settings.siteUrl), dataFolder()});
     // Each page loader and its buffer share a page file of their own.
-    const PageLoaderSettings pages = pageLoaderSettings(settings);
+    const PageLoaderSettings pages = pageLoaderSettings(settings, transfers);
     auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
     abyss.create<TClassMultiElementEx_DF49E4>(pages);
     auto& approved = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
@@ -80,9 +82,9 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
         form, pageBufferWindow(), RichEditSettings{pages.folder + TClassMultiElementEx_E086E8::kPageFile});
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
     updateCheck.create<TClassMultiElementEx_DE3708>(
-        form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs});
-    return {form, notice, favourites, view, progress, bar, header, toolbar, abyss, approved, abyssBuffer, approvedBuffer,
-            updateCheck};
+        form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs, .line = transfers});
+    return {form,    notice,   favourites, view,        progress,       bar,         header,
+            toolbar, abyss,    approved,   abyssBuffer, approvedBuffer, updateCheck, std::move(transfers)};
 }
 
 QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows) {

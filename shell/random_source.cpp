@@ -49,7 +49,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     const Port quietValue{quiet, THIMemory::Get::value};
 
     // The fetch: the transfer starts only when it is idle.
-    auto& transfer = wire.make<THIHTTP_Get>();
+    auto& transfer = wire.make<THIHTTP_Get>(windows.transfers);
     transfer.URL = settings.siteUrl + "/forweb/index.php";
     transfer.IdleTimeout = settings.idleTimeoutMs;
     transfer.MaxSize = settings.maxAnswerBytes;
@@ -113,7 +113,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
 
     // The connectivity check answers on the GUI thread, some time after the
     // start-up fetch has shown its loading message.
-    auto& connectivity = wire.make<THINET>();
+    auto& connectivity = wire.make<THINET>(&THINET::resolves, windows.transfers);
     connectivity.Host = settings.probeHost;
     link(connectivity.result, wire.whenZero(wire.fanOut({silence, wire.sendText(kOfflineMessage, hubs.quoteText)})));
 

@@ -2,6 +2,9 @@
 // they hand each other. The root's constructor calls them in this order.
 #pragma once
 
+#include <memory>
+
+#include "core/win/transfer_line.h"
 #include "core/wiring.h"
 #include "shell/program_settings.h"
 
@@ -38,6 +41,8 @@ struct RootWindows {
     THIRichEdit& abyssBuffer;
     THIRichEdit& approvedBuffer;
     MultiElement& updateCheck;
+    // Where every transfer and the connectivity check run, in turn.
+    std::shared_ptr<TransferLine> transfers;
 };
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings);
 

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 xvfb x11-apps imagemagick fonts-wine fonts-liberation
   time  # GNU time: the launch benchmark's peak memory
-  libcpp-httplib-dev
+  libcpp-httplib-dev libssl-dev openssl  # the local site's TLS listener and its test certificate
   chromium  # renders an exported page in a test
   bsdextrautils e2fsprogs  # column and chattr: the durability run's tables and read-only folder
   clang-14 libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers

@@ -1,12 +1,13 @@
 #include "core/win/http_get.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/streams.h"
 #include "core/win/file_io.h"
@@ -22,163 +23,47 @@ constexpr DWORD kOpenFlags =
     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTH | INTERNET_FLAG_PRAGMA_NOCACHE;
 constexpr DWORD kPieceSize = 1025;
 
-struct InternetHandleFree {
-    void operator()(HINTERNET h) const { InternetCloseHandle(h); }
-};
-using UniqueInternet = std::unique_ptr<void, InternetHandleFree>;
-
 std::int32_t asReported(std::uint64_t total) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
-// The address of an HTTP or HTTPS resource with a host. Anything else could
-// never be fetched, and asynchronous WinINet may never report on it at all.
-bool isHttpAddress(const std::wstring& address) {
+// An HTTP or HTTPS address with a host, cut into what a request needs.
+struct Address {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring object;  // path and query
+    bool secure = false;
+};
+
+std::optional<Address> httpAddress(const std::wstring& address) {
     URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = 1;  // asks for the host's position and length
-    if (!InternetCrackUrlW(address.c_str(), 0, 0, &parts)) return false;
-    return (parts.nScheme == INTERNET_SCHEME_HTTP || parts.nScheme == INTERNET_SCHEME_HTTPS) &&
-           parts.dwHostNameLength > 0;
+    // Asks for each part's position and length.
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
+    if (!InternetCrackUrlW(address.c_str(), 0, 0, &parts)) return std::nullopt;
+    if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        parts.dwHostNameLength == 0)
+        return std::nullopt;
+    Address a{.host = std::wstring(parts.lpszHostName, parts.dwHostNameLength),
+              .port = parts.nPort,
+              .object = std::wstring(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength) +
+                        std::wstring(parts.lpszExtraInfo ? parts.lpszExtraInfo : L"", parts.dwExtraInfoLength),
+              .secure = parts.nScheme == INTERNET_SCHEME_HTTPS};
+    if (a.object.empty()) a.object = L"/";
+    return a;
 }
-
-// What WinINet tells about one transfer, and the memory its pending operations
-// write to. WinINet may still complete an operation after the worker has given
-// up on it, so the object keeps itself alive until the closing notice of the
-// session handle: the session outlives all its children, so that notice is the
-// last call WinINet makes with this context.
-class AsyncRequest : public std::enable_shared_from_this<AsyncRequest> {
-public:
-    // Made only through create().
-    AsyncRequest() : completed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-
-    static std::shared_ptr<AsyncRequest> create() {
-        auto request = std::make_shared<AsyncRequest>();
-        return request->completed_ ? request : nullptr;
-    }
-
-    // Routes the session's notices, and those of every handle opened from it
-    // with context(), here. False when the session takes no context.
-    bool attach(HINTERNET session) {
-        DWORD_PTR value = context();
-        if (!InternetSetOptionW(session, INTERNET_OPTION_CONTEXT_VALUE, &value, sizeof value)) return false;
-        {
-            std::lock_guard lock(mutex_);
-            session_ = session;
-            self_ = shared_from_this();
-        }
-        InternetSetStatusCallbackW(session, &AsyncRequest::callback);
-        return true;
-    }
-
-    DWORD_PTR context() { return reinterpret_cast<DWORD_PTR>(this); }
-    HANDLE completed() const { return completed_.get(); }
-    // Before each call that may pend: forget an earlier completion.
-    void arm() { ResetEvent(completed_.get()); }
-    DWORD_PTR result() {
-        std::lock_guard lock(mutex_);
-        return result_;
-    }
-    // The error code of a completed operation that failed.
-    DWORD error() {
-        std::lock_guard lock(mutex_);
-        return error_;
-    }
-
-    // Written by WinINet, possibly after the worker has gone.
-    DWORD available = 0;
-    DWORD read = 0;
-    char piece[kPieceSize];
-
-private:
-    static void CALLBACK callback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
-        auto* request = reinterpret_cast<AsyncRequest*>(context);
-        if (!request) return;
-        if (status == INTERNET_STATUS_REQUEST_COMPLETE) {
-            std::lock_guard lock(request->mutex_);
-            const auto* outcome = static_cast<INTERNET_ASYNC_RESULT*>(info);
-            request->result_ = outcome->dwResult;
-            request->error_ = outcome->dwError;
-            SetEvent(request->completed_.get());
-        } else if (status == INTERNET_STATUS_HANDLE_CLOSING) {
-            std::shared_ptr<AsyncRequest> last;  // released after the lock
-            std::lock_guard lock(request->mutex_);
-            if (handle == request->session_) last = std::move(request->self_);
-        }
-    }
-
-    struct KernelHandleFree {
-        void operator()(HANDLE h) const { CloseHandle(h); }
-    };
-
-    std::unique_ptr<void, KernelHandleFree> completed_;
-    std::mutex mutex_;
-    DWORD_PTR result_ = 0;
-    DWORD error_ = 0;
-    HINTERNET session_ = nullptr;
-    std::shared_ptr<AsyncRequest> self_;
-};
 
 using Failure = THIHTTP_Get::Failure;
+using Clock = std::chrono::steady_clock;
 
-enum class Waited { Completed, Cancelled, TimedOut };
-
-// Waits for a pending WinINet operation, for at most `idleMs`.
-Waited await(HANDLE completed, HANDLE cancel, DWORD idleMs) {
-    const HANDLE events[2] = {completed, cancel};
-    switch (WaitForMultipleObjects(2, events, FALSE, idleMs)) {
-    case WAIT_OBJECT_0:
-        return Waited::Completed;
-    case WAIT_TIMEOUT:
-        return Waited::TimedOut;
-    default:
-        return Waited::Cancelled;
-    }
-}
-
-// A failed operation's error, as the failure it means; the platform's own
-// time limit counts as ours.
-Failure failureOf(DWORD error, Failure otherwise) {
-    return error == ERROR_INTERNET_TIMEOUT ? Failure::TimedOut : otherwise;
-}
-
-// What one read of the body gave: a piece in request.piece (0 bytes at the
-// end of the body), or why there is none.
-struct Piece {
-    DWORD length = 0;
-    std::optional<Failure> failure;
-    bool cancelled = false;
-};
-
-template <class Await>
-Piece readPiece(AsyncRequest& request, HINTERNET handle, const Await& await) {
-    const auto pending = [&]() -> std::optional<Piece> {
-        if (GetLastError() != ERROR_IO_PENDING) return Piece{0, failureOf(GetLastError(), Failure::Dropped)};
-        switch (await(request.completed())) {
-        case Waited::Cancelled:
-            return Piece{0, std::nullopt, true};
-        case Waited::TimedOut:
-            return Piece{0, Failure::TimedOut};
-        case Waited::Completed:
-            break;
-        }
-        if (!request.result()) return Piece{0, failureOf(request.error(), Failure::Dropped)};
-        return std::nullopt;
-    };
-    // Waiting for data to arrive is what may take long; the read itself then takes what is there.
-    for (;;) {
-        request.arm();
-        request.available = 0;
-        if (InternetQueryDataAvailable(handle, &request.available, 0, 0)) break;
-        if (auto ended = pending()) return *ended;
-    }
-    if (request.available == 0) return {};
-    request.arm();
-    request.read = 0;
-    if (!InternetReadFile(handle, request.piece, std::min(request.available, kPieceSize), &request.read)) {
-        if (auto ended = pending()) return *ended;
-    }
-    return {request.read};
+// A failed call's error, as the failure it means. The platform's own time
+// limit counts as ours, and so does a call that failed only after waiting the
+// whole idle time: not every failure of a timed-out socket says so.
+Failure failureOf(DWORD error, Failure otherwise, Clock::time_point callStarted, DWORD idleMs) {
+    if (error == ERROR_INTERNET_TIMEOUT) return Failure::TimedOut;
+    if (idleMs != INFINITE && Clock::now() - callStarted >= std::chrono::milliseconds(idleMs))
+        return Failure::TimedOut;
+    return otherwise;
 }
 
 // The answer's HTTP status, or 0 when it tells none.
@@ -203,26 +88,90 @@ std::optional<std::uint64_t> announcedLength(HINTERNET request) {
     return length;
 }
 
+// Every wait of a blocking call is bounded by the idle time.
+void setTimeouts(HINTERNET handle, DWORD idleMs) {
+    for (const DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD value = idleMs;
+        InternetSetOptionW(handle, option, &value, sizeof value);
+    }
+}
+
 }  // namespace
 
-THIHTTP_Get::THIHTTP_Get() : cancel_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+bool THIHTTP_Get::Shared::adopt(HINTERNET handle) {
+    {
+        std::lock_guard lock(mutex);
+        if (!abandoned) {
+            open.push_back(handle);
+            return true;
+        }
+    }
+    InternetCloseHandle(handle);
+    return false;
+}
+
+void THIHTTP_Get::Shared::close(HINTERNET handle) {
+    {
+        std::lock_guard lock(mutex);
+        const auto it = std::find(open.begin(), open.end(), handle);
+        if (it == open.end()) return;
+        open.erase(it);
+    }
+    InternetCloseHandle(handle);
+}
+
+bool THIHTTP_Get::Shared::gone() {
+    std::lock_guard lock(mutex);
+    return abandoned;
+}
+
+void THIHTTP_Get::Shared::abandon() {
+    std::vector<HINTERNET> handles;
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        handles.swap(open);
+    }
+    std::for_each(handles.rbegin(), handles.rend(), InternetCloseHandle);
+}
+
+// A handle of the running transfer, closed when it goes unless the element
+// closed it first.
+class THIHTTP_Get::Handle {
+public:
+    Handle(Shared& shared, HINTERNET handle)
+        : shared_(shared), handle_(handle && shared.adopt(handle) ? handle : nullptr) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    void reset() {
+        if (handle_) shared_.close(std::exchange(handle_, nullptr));
+    }
+    HINTERNET get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    Shared& shared_;
+    HINTERNET handle_;
+};
+
+THIHTTP_Get::THIHTTP_Get(std::shared_ptr<TransferLine> line) : line_(std::move(line)) {}
 
 THIHTTP_Get::~THIHTTP_Get() {
-    closing_ = true;
-    stopRequested_ = true;
-    SetEvent(cancel_.get());  // ends a wait for a slow server
-    bridge_.shutdown();       // releases a worker that waits for the GUI thread
-    if (worker_.joinable()) worker_.join();
-    if (previous_.joinable()) previous_.join();
+    shared_->abandon();  // ends a blocked call where the platform allows
+    bridge_.shutdown();  // releases a job that waits for the GUI thread
+    std::unique_lock lock(shared_->mutex);
+    shared_->settled.wait(lock, [&] { return !shared_->reporting; });
 }
 
 void THIHTTP_Get::work(std::uint16_t port, TData& d) {
     if (port == In::stop) {
-        stopRequested_ = true;
+        shared_->stopRequested = true;
         return;
     }
     if (port != In::download) return Element::work(port, d);
-    if (busy_.exchange(true)) return;
+    if (shared_->busy.exchange(true)) return;
 
     Settings settings{URL, FileName, IdleTimeout > 0 ? static_cast<DWORD>(IdleTimeout) : INFINITE, MaxSize};
     if (url.joined()) {
@@ -230,37 +179,26 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
         read(url, v);
         if (!v.isBreak()) settings.address = toText(v);
     }
-    stopRequested_ = false;
+    shared_->stopRequested = false;
 
     if (Wait) {
-        transfer(settings, [](const Output& out, TData item, std::shared_ptr<ByteStream>) {
-            if (engine().on()) fire(out, item);
+        transfer(*shared_, settings, [this](Kind kind, TData item, std::shared_ptr<ByteStream>) {
+            if (engine().on()) fire(output(kind), item);
             return true;
         });
         return;
     }
 
-    previous_ = std::move(worker_);
-    try {
-        worker_ = std::thread([this, settings = std::move(settings)] {
-            if (previous_.joinable()) previous_.join();
-            try {
-                transfer(settings, [this](const Output& out, TData item, std::shared_ptr<ByteStream> holder) {
-                    return bridge_.runOnGui([&out, item = std::move(item), holder = std::move(holder)]() mutable {
-                        if (engine().on()) fire(out, item);
-                    });
-                });
-            } catch (...) {
-                // Nothing may leave a thread's function; the element can start the next transfer.
-                engine().log().recordException("HTTP transfer, worker thread");
-                busy_ = false;
-            }
+    auto job = [this, shared = shared_, settings = std::move(settings)] {
+        if (shared->gone()) return;
+        transfer(*shared, settings, [this, &shared](Kind kind, TData item, std::shared_ptr<ByteStream> holder) {
+            return reportFromJob(this, *shared, kind, std::move(item), std::move(holder));
         });
-    } catch (const std::system_error&) {
+    };
+    if (!line_->submit(std::move(job), Background ? TransferLine::Turn::Queued : TransferLine::Turn::Now)) {
         // No thread, no transfer: it ends at once, as one that cannot connect.
-        engine().log().recordException("HTTP transfer, starting its worker thread");
-        worker_ = std::move(previous_);
-        busy_ = false;
+        engine().log().record("HTTP transfer", "no worker thread could be started");
+        shared_->busy = false;
         if (engine().on()) {
             fireInt(failed, static_cast<std::int32_t>(Failure::Unreachable));
             fireNull(done);
@@ -270,41 +208,75 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
 
 void THIHTTP_Get::get(std::uint16_t port, TData& out) {
     if (port != Get::busy) return Element::get(port, out);
-    out = TData::of(busy_ ? 1 : 0);
+    out = TData::of(shared_->busy ? 1 : 0);
 }
 
-void THIHTTP_Get::transfer(const Settings& settings, const Report& report) {
-    if (const std::optional<Failure> failure = fetch(settings, report))
-        report(failed, TData::of(static_cast<std::int32_t>(*failure)), nullptr);
-    busy_ = false;
-    report(done, TData(), nullptr);
-}
-
-std::optional<Failure> THIHTTP_Get::fetch(const Settings& settings, const Report& report) {
-    const auto wait = [this, &settings](HANDLE completed) { return await(completed, cancel_.get(), settings.idleMs); };
-    const std::wstring address = wide(settings.address);
-    if (!isHttpAddress(address)) return Failure::Unreachable;
-    // Declared before the request, so closed after it: the session takes with it
-    // a pending open that was given up.
-    UniqueInternet session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
-    const auto async = AsyncRequest::create();
-    if (!session || !async || !async->attach(session.get())) return Failure::Unreachable;
-
-    async->arm();
-    UniqueInternet request(InternetOpenUrlW(session.get(), address.c_str(), nullptr, 0, kOpenFlags, async->context()));
-    if (!request) {
-        if (GetLastError() != ERROR_IO_PENDING) return failureOf(GetLastError(), Failure::Unreachable);
-        switch (wait(async->completed())) {
-        case Waited::Cancelled:
-            return std::nullopt;
-        case Waited::TimedOut:
-            return Failure::TimedOut;
-        case Waited::Completed:
-            break;
-        }
-        request.reset(reinterpret_cast<HINTERNET>(async->result()));
-        if (!request) return failureOf(async->error(), Failure::Unreachable);
+const Output& THIHTTP_Get::output(Kind kind) const {
+    switch (kind) {
+    case Kind::progress:
+        return progress;
+    case Kind::content:
+        return content;
+    case Kind::failed:
+        return failed;
+    case Kind::done:
+        break;
     }
+    return done;
+}
+
+bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
+                                std::shared_ptr<ByteStream> holder) {
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.abandoned) return false;
+        shared.reporting = true;
+    }
+    // The element waits for `reporting` to clear before it goes, so it is still here.
+    const bool ran =
+        element->bridge_.runOnGui([element, kind, item = std::move(item), holder = std::move(holder)]() mutable {
+            if (engine().on()) fire(element->output(kind), item);
+        });
+    std::lock_guard lock(shared.mutex);
+    shared.reporting = false;
+    shared.settled.notify_all();
+    return ran;
+}
+
+void THIHTTP_Get::transfer(Shared& shared, const Settings& settings, const Report& report) {
+    if (const std::optional<Failure> failure = fetch(shared, settings, report))
+        report(Kind::failed, TData::of(static_cast<std::int32_t>(*failure)), nullptr);
+    shared.busy = false;
+    report(Kind::done, TData(), nullptr);
+}
+
+std::optional<Failure> THIHTTP_Get::fetch(Shared& shared, const Settings& settings, const Report& report) {
+    const std::optional<Address> address = httpAddress(wide(settings.address));
+    if (!address) return Failure::Unreachable;
+    // What a failed call means; nothing when the element has gone, which may be why it failed.
+    const auto failure = [&](Failure otherwise, Clock::time_point started) -> std::optional<Failure> {
+        const DWORD error = GetLastError();
+        if (shared.gone()) return std::nullopt;
+        return failureOf(error, otherwise, started, settings.idleMs);
+    };
+    const auto unreachable = [&] { return failure(Failure::Unreachable, Clock::now()); };
+
+    // Parents before children: each is closed after the ones opened from it.
+    const Handle session(shared, InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session) return unreachable();
+    setTimeouts(session.get(), settings.idleMs);
+    const Handle connection(shared, InternetConnectW(session.get(), address->host.c_str(), address->port, nullptr,
+                                                     nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return unreachable();
+    setTimeouts(connection.get(), settings.idleMs);
+    Handle request(shared, HttpOpenRequestW(connection.get(), nullptr, address->object.c_str(), nullptr, nullptr,
+                                            nullptr, kOpenFlags | (address->secure ? INTERNET_FLAG_SECURE : 0), 0));
+    if (!request) return unreachable();
+    setTimeouts(request.get(), settings.idleMs);
+
+    Clock::time_point started = Clock::now();
+    if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0))
+        return failure(Failure::Unreachable, started);
     if (statusOf(request.get()) >= 400) return Failure::SiteError;
     const std::optional<std::uint64_t> announced = announcedLength(request.get());
     const bool capped = settings.maxSize > 0;
@@ -318,28 +290,35 @@ std::optional<Failure> THIHTTP_Get::fetch(const Settings& settings, const Report
     else if (!file.emplace(settings.fileName).ok())
         return Failure::NotSaved;
 
+    char piece[kPieceSize];
     std::uint64_t total = 0;
     bool stopped = false;
     for (;;) {
-        if (closing_) return std::nullopt;
-        const Piece piece = readPiece(*async, request.get(), wait);
-        if (piece.cancelled) return std::nullopt;
-        if (piece.failure) return piece.failure;
-        const DWORD n = piece.length;
+        if (shared.gone()) return std::nullopt;
+        // Waiting for data to arrive is what may take long; the read then takes what is there.
+        started = Clock::now();
+        DWORD available = 0;
+        DWORD n = 0;
+        if (!InternetQueryDataAvailable(request.get(), &available, 0, 0) ||
+            (available > 0 && !InternetReadFile(request.get(), piece, std::min(available, kPieceSize), &n)))
+            return failure(Failure::Dropped, started);
+        // A socket that timed out may look like the end of the body.
+        if (n == 0 && failureOf(ERROR_SUCCESS, Failure::Dropped, started, settings.idleMs) == Failure::TimedOut)
+            return Failure::TimedOut;
         if (capped && total + n > settings.maxSize) return Failure::TooLarge;
         if (buffer) {
             try {
-                buffer->write(async->piece, n);
+                buffer->write(piece, n);
             } catch (const std::bad_alloc&) {
                 return Failure::TooLarge;  // too big for this machine's memory
             }
-        } else if (!file->write(std::string_view(async->piece, n))) {
+        } else if (!file->write(std::string_view(piece, n))) {
             return Failure::NotSaved;
         }
         total += n;
-        if (!report(progress, TData::of(asReported(total)), nullptr)) return std::nullopt;
+        if (!report(Kind::progress, TData::of(asReported(total)), nullptr)) return std::nullopt;
         if (n == 0) break;
-        if (stopRequested_) {
+        if (shared.stopRequested) {
             stopped = true;
             break;
         }
@@ -351,10 +330,10 @@ std::optional<Failure> THIHTTP_Get::fetch(const Settings& settings, const Report
     if (buffer) {
         buffer->seek(0);
         TData item = TData::ofStream(buffer.get());
-        report(content, std::move(item), std::move(buffer));
+        report(Kind::content, std::move(item), std::move(buffer));
     } else {
         if (!file->commit()) return Failure::NotSaved;
-        report(content, TData(), nullptr);
+        report(Kind::content, TData(), nullptr);
     }
     return std::nullopt;
 }

@@ -24,29 +24,33 @@
 // the body to "<FileName>.part" and moves it over `FileName` only when the
 // transfer completed, so `FileName` always keeps the last whole page.
 //
-// The worker never touches the scheme: each report runs on the GUI thread
-// through a GuiBridge while the worker waits, and only while the engine is on.
-// Destroying the element ends a running transfer promptly. WinINet runs in
-// asynchronous mode and the worker waits for each operation together with a
-// cancel event: closing a handle does not break a blocked synchronous call
-// everywhere (Wine finishes it only when the server answers), a cancelled wait
-// does. The destructor sets the event and releases any waiting report; the
-// worker then closes its handles and is joined.
+// The transfer runs as a job on a TransferLine (one the element makes for
+// itself unless it is handed the program's), with blocking WinINet calls and
+// the socket time-outs set to `IdleTimeout`. It never touches the scheme:
+// each report runs on the GUI thread through a GuiBridge while the job waits,
+// and only while the engine is on. Destroying the element ends a running
+// transfer promptly: it closes the transfer's handles, which ends a blocked
+// call where the platform allows, releases a report that waits for the GUI
+// thread, and returns without waiting for the job, which then ends by itself
+// (at the latest when its call times out) without reporting.
 #pragma once
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "core/element.h"
 #include "core/win/gui_bridge.h"
+#include "core/win/transfer_line.h"
 
 namespace citrelle {
 
@@ -60,12 +64,14 @@ public:
     };
 
     // Must be constructed on the GUI thread: the reports come back to it.
-    THIHTTP_Get();
+    // Transfers handed one line take turns on its worker.
+    explicit THIHTTP_Get(std::shared_ptr<TransferLine> line = TransferLine::make());
     ~THIHTTP_Get() override;
 
     // Why a transfer gave no usable answer: the integer `failed` carries.
     enum class Failure : std::int32_t {
-        Unreachable = 1,  // not an HTTP address, unknown host, refused, or closed before the headers
+        // Not an HTTP(S) address, unknown host, refused, an untrusted certificate, or closed before the headers.
+        Unreachable = 1,
         SiteError = 2,    // HTTP status 400 or above; its body is not read
         TooLarge = 3,     // the body is announced or grows past `MaxSize`
         TimedOut = 4,     // nothing arrived for `IdleTimeout` ms
@@ -78,6 +84,8 @@ public:
     std::string FileName;  // empty: the body stays in memory
     // Run the transfer on the calling thread, reporting directly; download returns when it is done.
     bool Wait = false;
+    // Nobody waits for this transfer: it takes its turn behind the others on the line.
+    bool Background = false;
     // Milliseconds in which nothing arrives after which a transfer is given up; 0: never.
     int IdleTimeout = 20000;
     // The largest body taken, in bytes; 0: no cap.
@@ -93,15 +101,11 @@ public:
     void get(std::uint16_t port, TData& out) override;
 
 private:
-    struct KernelHandleFree {
-        void operator()(HANDLE h) const { CloseHandle(h); }
-    };
-    using UniqueHandle = std::unique_ptr<void, KernelHandleFree>;
-
+    enum class Kind { progress, content, failed, done };
     // Hands one report to the chain and returns when it has run; false when
     // nobody can take reports any more. `holder` keeps the item's stream alive
     // for as long as the chain may use it.
-    using Report = std::function<bool(const Output&, TData, std::shared_ptr<ByteStream> holder)>;
+    using Report = std::function<bool(Kind, TData, std::shared_ptr<ByteStream> holder)>;
 
     struct Settings {
         std::string address;
@@ -110,21 +114,40 @@ private:
         std::uint64_t maxSize;
     };
 
-    void transfer(const Settings& settings, const Report& report);
+    // Between the element and its job, which may outlive it.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable settled;
+        bool abandoned = false;  // the element has gone: nothing more to report
+        bool reporting = false;  // the job is inside the bridge
+        std::vector<HINTERNET> open;  // the job's handles, parents first
+        std::atomic<bool> busy{false};
+        std::atomic<bool> stopRequested{false};
+
+        // Takes a handle the job opened; false (and closed) once the element has gone.
+        bool adopt(HINTERNET handle);
+        // Closes a handle of the job's unless the element closed it already.
+        void close(HINTERNET handle);
+        bool gone();
+        // The element goes: closes every open handle, children first.
+        void abandon();
+    };
+
+    class Handle;
+
+    static void transfer(Shared& shared, const Settings& settings, const Report& report);
     // Runs the transfer up to its answer: the failure to report, or nothing
     // when the answer went to `content` or nobody takes reports any more.
-    std::optional<Failure> fetch(const Settings& settings, const Report& report);
+    static std::optional<Failure> fetch(Shared& shared, const Settings& settings, const Report& report);
+    const Output& output(Kind kind) const;
+    // The job's way to the chain: through the element's bridge while the element
+    // lives, which `shared` tells; the element is not touched otherwise.
+    static bool reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
+                              std::shared_ptr<ByteStream> holder);
 
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> closing_{false};
-    // Set when the element goes: ends every wait of the worker at once.
-    UniqueHandle cancel_;
+    std::shared_ptr<TransferLine> line_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     GuiBridge bridge_;
-    std::thread worker_;
-    // The worker before `worker_`, perhaps still handing over its done report;
-    // `worker_` joins it before its own first report.
-    std::thread previous_;
 };
 
 }  // namespace citrelle

@@ -3,7 +3,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <system_error>
 #include <utility>
 
 #include "core/win/handles.h"
@@ -48,24 +47,17 @@ bool THINET::resolves(const std::string& host) {
     return result == 0 && found != nullptr;
 }
 
-THINET::THINET(Resolver resolver) : resolver_(std::move(resolver)), shared_(std::make_shared<Shared>()) {}
+THINET::THINET(Resolver resolver, std::shared_ptr<TransferLine> line)
+    : resolver_(std::move(resolver)), line_(std::move(line)), shared_(std::make_shared<Shared>()) {}
 
 THINET::~THINET() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->abandoned = true;
     }
-    bridge_.shutdown();  // a worker waiting for the GUI thread returns at once
+    bridge_.shutdown();  // a job waiting for the GUI thread returns at once
     std::unique_lock lock(shared_->mutex);
     shared_->settled.wait(lock, [&] { return !shared_->reporting; });
-    const bool finished = !shared_->running;
-    lock.unlock();
-    if (!worker_.joinable()) return;
-    if (finished) {
-        worker_.join();
-    } else {
-        worker_.detach();  // still resolving: it ends by itself, without a report
-    }
 }
 
 void THINET::work(std::uint16_t port, TData&) {
@@ -75,12 +67,12 @@ void THINET::work(std::uint16_t port, TData&) {
         if (shared_->running) return;
         shared_->running = true;
     }
-    // The last worker cleared `running` as its last act: this join is prompt.
-    if (worker_.joinable()) worker_.join();
-    try {
-        worker_ = std::thread([this, shared = shared_, resolver = resolver_, host = Host] {
+    auto job = [this, shared = shared_, resolver = resolver_, host = Host] {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->abandoned) {
+            lock.unlock();
             const bool online = resolver(host);
-            std::unique_lock lock(shared->mutex);
+            lock.lock();
             if (!shared->abandoned) {
                 shared->reporting = true;
                 lock.unlock();
@@ -90,10 +82,11 @@ void THINET::work(std::uint16_t port, TData&) {
                 lock.lock();
                 shared->reporting = false;
             }
-            shared->running = false;
-            shared->settled.notify_all();
-        });
-    } catch (const std::system_error&) {
+        }
+        shared->running = false;
+        shared->settled.notify_all();
+    };
+    if (!line_->submit(std::move(job), TransferLine::Turn::Now)) {
         // No thread, no answer: the check is as if never asked.
         std::lock_guard lock(shared_->mutex);
         shared_->running = false;

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "core/win/gui_bridge.h"
 #include "core/win/http_get.h"
 #include "core/win/net.h"
+#include "core/win/transfer_line.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win/quote_site.h"
@@ -99,6 +101,54 @@ TEST_F(Bridge, ATaskMayDestroyTheBridgeThatRunsIt) {
     worker.join();
     EXPECT_TRUE(ran);
     EXPECT_EQ(result, 0);
+}
+
+// ---- the transfer line
+
+TEST(TransferLineTest, QueuedJobsTakeTurnsOnOneWorkerAndAJobTheUserAskedForPassesAStalledOne) {
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;  // the stalled job may end
+        std::vector<std::string> order;
+        std::vector<std::thread::id> threads;
+
+        void record(const char* job) {
+            std::lock_guard lock(mutex);
+            order.push_back(job);
+            threads.push_back(std::this_thread::get_id());
+            changed.notify_all();
+        }
+        bool waitFor(std::size_t count) {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, kPromptly, [&] { return order.size() >= count; });
+        }
+    };
+    auto seen = std::make_shared<Seen>();
+    auto line = TransferLine::make();
+    ASSERT_TRUE(line->submit(
+        [seen] {
+            seen->record("stalled");
+            std::unique_lock lock(seen->mutex);
+            seen->changed.wait(lock, [&] { return seen->open; });
+        },
+        TransferLine::Turn::Queued));
+    ASSERT_TRUE(seen->waitFor(1));
+    ASSERT_TRUE(line->submit([seen] { seen->record("queued"); }, TransferLine::Turn::Queued));
+    ASSERT_TRUE(line->submit([seen] { seen->record("asked"); }, TransferLine::Turn::Now));
+    ASSERT_TRUE(seen->waitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->order, (std::vector<std::string>{"stalled", "asked"}));
+        seen->open = true;
+    }
+    seen->changed.notify_all();
+    ASSERT_TRUE(seen->waitFor(3));
+    std::lock_guard lock(seen->mutex);
+    EXPECT_EQ(seen->order.back(), "queued");
+    EXPECT_NE(seen->threads[1], seen->threads[0]);
+    EXPECT_EQ(seen->threads[2], seen->threads[0]);
 }
 
 // ---- the transfer
@@ -689,6 +739,54 @@ TEST_F(Transfer, WaitRunsTheTransferOnTheCallingThread) {
     download(http);
     ASSERT_EQ(reports.doneCount(), 1u);
     expectWellFormed(reports);
+}
+
+// ---- HTTPS
+
+// The PEM file made for this test run (Linux path).
+std::string tlsFile(const std::string& leaf) {
+    return std::string(CITRELLE_TLS_DIR) + "/" + leaf;
+}
+
+// Adds the certificate to the current user's root store, in the test's own registry branch.
+void trustCertificate(const std::string& pemFile) {
+    std::ifstream in(std::filesystem::path(QuoteSite::windowsPathOf(pemFile)), std::ios::binary);
+    const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(pem.empty()) << pemFile;
+    DWORD size = 0;
+    ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr));
+    std::vector<BYTE> der(size);
+    ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr));
+    ASSERT_TRUE(CertAddEncodedCertificateToSystemStoreW(L"Root", der.data(), size)) << GetLastError();
+}
+
+TEST_F(Transfer, HttpsFetchesFromASiteWithATrustedCertificateOnly) {
+    // Trusted before any TLS request: the platform may keep the root store it read first.
+    trustCertificate(tlsFile("trusted-cert.pem"));
+    struct Case {
+        const char* certificate;
+        bool trusted;
+    };
+    for (const Case c : {Case{"trusted", true}, Case{"stranger", false}}) {
+        SCOPED_TRACE(c.certificate);
+        QuoteSite site;
+        const std::string base = site.startWithTls(tlsFile(std::string(c.certificate) + "-cert.pem"),
+                                                   tlsFile(std::string(c.certificate) + "-key.pem"));
+        THIHTTP_Get http;
+        http.URL = base + "/forweb/index.php";
+        Reports reports;
+        reports.watch(http);
+        download(http);
+        ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+        if (c.trusted) {
+            expectWellFormed(reports);
+            // The quote's own link names the address it came from.
+            EXPECT_NE(reports.answer().bytes.find(base + "/quote/"), std::string::npos);
+        } else {
+            expectWellFormed(reports, Event::Failed);
+            EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Unreachable));
+        }
+    }
 }
 
 // ---- connectivity

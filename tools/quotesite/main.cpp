@@ -20,6 +20,10 @@ using citrelle::quotesite::SiteOptions;
 constexpr const char* kUsage = R"(usage: citrelle-quotesite [flags]
   --port N             port on 127.0.0.1 (default 8314; 0 = any free port)
   --port-file PATH     also write the port number to PATH (atomically)
+  --tls-cert FILE      also serve every path over TLS on a free port, with this
+                       PEM certificate (needs --tls-key and --tls-port-file)
+  --tls-key FILE       the PEM private key of --tls-cert
+  --tls-port-file PATH write the TLS port number to PATH (atomically)
   --data FILE          quotes file (default: the shipped quotes.txt)
   --per-page N         quotes per page of "/abyss/" and "/" (default 25)
   --update-size TEXT   first field of "/ver.txt" (default 150)
@@ -42,6 +46,9 @@ Control paths: /_control/fault?mode=M&path=P[&n=N], /_control/clear,
 struct Flags {
     int port = 8314;
     std::string portFile;
+    std::string tlsCertificate;
+    std::string tlsKey;
+    std::string tlsPortFile;
     std::optional<std::chrono::seconds> lifetime;
 };
 
@@ -88,6 +95,9 @@ int run(int argc, char** argv) {
         const std::string value = argv[++i];
         if (flag == "--port") flags.port = toInt(flag, value, 0);
         else if (flag == "--port-file") flags.portFile = value;
+        else if (flag == "--tls-cert") flags.tlsCertificate = value;
+        else if (flag == "--tls-key") flags.tlsKey = value;
+        else if (flag == "--tls-port-file") flags.tlsPortFile = value;
         else if (flag == "--data") dataFile = value;
         else if (flag == "--per-page") options.perPage = toInt(flag, value, 1);
         else if (flag == "--update-size") options.updateSize = citrelle::utf8ToCp1251(value);
@@ -109,6 +119,15 @@ int run(int argc, char** argv) {
     Site site(std::move(options));
     const int port = site.bind(flags.port);
     if (port < 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(flags.port));
+    if (!flags.tlsCertificate.empty() || !flags.tlsKey.empty() || !flags.tlsPortFile.empty()) {
+        if (flags.tlsCertificate.empty() || flags.tlsKey.empty() || flags.tlsPortFile.empty())
+            throw std::invalid_argument("--tls-cert, --tls-key and --tls-port-file go together");
+        const int tlsPort = site.bindTls(flags.tlsCertificate, flags.tlsKey);
+        if (tlsPort < 0) throw std::runtime_error("cannot serve TLS with " + flags.tlsCertificate);
+        writePortFile(flags.tlsPortFile, tlsPort);
+        std::cout << "listening on https://127.0.0.1:" << tlsPort << std::endl;
+    }
+    // Last: whoever waits for this file finds the TLS port already written.
     if (!flags.portFile.empty()) writePortFile(flags.portFile, port);
     std::cout << "listening on http://127.0.0.1:" << port << std::endl;
     site.run(flags.lifetime);

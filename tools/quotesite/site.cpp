@@ -99,12 +99,19 @@ Site::Site(SiteOptions options) : options_(std::move(options)), random_(options_
         logFile_.open(options_.logFile, std::ios::binary | std::ios::trunc);
         if (!logFile_) throw std::runtime_error("cannot write the log file " + options_.logFile);
     }
-    route();
+    route(server_);
 }
 
 int Site::bind(int port) {
     port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
     return port_;
+}
+
+int Site::bindTls(const std::string& certificateFile, const std::string& keyFile) {
+    tls_ = std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str());
+    if (!tls_->is_valid()) return -1;
+    route(*tls_);
+    return tls_->bind_to_any_port("127.0.0.1");
 }
 
 void Site::run(std::optional<std::chrono::seconds> lifetime) {
@@ -121,22 +128,35 @@ void Site::run(std::optional<std::chrono::seconds> lifetime) {
         // stop() is a no-op until the listening loop runs; an early quit must still end it.
         while (!server_.is_running() && !loopEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server_.stop();
+        if (tls_) {
+            while (!tls_->is_running() && !tlsLoopEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            tls_->stop();
+        }
     });
+    std::thread tlsLoop;
+    if (tls_) {
+        tlsLoop = std::thread([this] {
+            tls_->listen_after_bind();
+            tlsLoopEnded_ = true;
+            requestStop();
+        });
+    }
     server_.listen_after_bind();
     loopEnded_ = true;
     requestStop();  // the loop can also end on its own (a socket error): release the watchdog
     watchdog.join();
+    if (tlsLoop.joinable()) tlsLoop.join();
 }
 
-void Site::route() {
-    server_.Get("/forweb/index.php", [this](const auto& req, auto& res) { serve(req, res, &Site::randomQuote); });
-    server_.Get("/abyss/", [this](const auto& req, auto& res) { serve(req, res, &Site::abyss); });
-    server_.Get("/", [this](const auto& req, auto& res) { serve(req, res, &Site::approved); });
-    server_.Get(R"(/quote/(\d{1,9}))", [this](const auto& req, auto& res) { serve(req, res, &Site::singleQuote); });
-    server_.Get("/ver.txt", [this](const auto& req, auto& res) { serve(req, res, &Site::versionFile); });
+void Site::route(httplib::Server& server) {
+    server.Get("/forweb/index.php", [this](const auto& req, auto& res) { serve(req, res, &Site::randomQuote); });
+    server.Get("/abyss/", [this](const auto& req, auto& res) { serve(req, res, &Site::abyss); });
+    server.Get("/", [this](const auto& req, auto& res) { serve(req, res, &Site::approved); });
+    server.Get(R"(/quote/(\d{1,9}))", [this](const auto& req, auto& res) { serve(req, res, &Site::singleQuote); });
+    server.Get("/ver.txt", [this](const auto& req, auto& res) { serve(req, res, &Site::versionFile); });
 
     // Control paths: not logged, never faulty.
-    server_.Get("/_control/fault", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/_control/fault", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string path = req.get_param_value("path");
         const auto fault = makeFault(req.get_param_value("mode"),
                                      req.has_param("n") ? std::optional<std::string_view>(req.get_param_value("n"))
@@ -150,13 +170,13 @@ void Site::route() {
         faults_[path] = *fault;
         res.set_content("ok\n", kText);
     });
-    server_.Get("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
+    server.Get("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(mutex_);
         faults_.clear();
         res.set_content("ok\n", kText);
     });
     // body=TEXT (percent-encoded bytes): "/ver.txt" answers exactly TEXT; no body: its fields again.
-    server_.Get("/_control/version", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/_control/version", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex_);
         if (req.has_param("body"))
             versionBody_ = req.get_param_value("body");
@@ -164,7 +184,7 @@ void Site::route() {
             versionBody_.reset();
         res.set_content("ok\n", kText);
     });
-    server_.Get("/_control/log", [this](const httplib::Request&, httplib::Response& res) {
+    server.Get("/_control/log", [this](const httplib::Request&, httplib::Response& res) {
         std::string text;
         {
             std::lock_guard lock(mutex_);
@@ -172,12 +192,12 @@ void Site::route() {
         }
         res.set_content(text, kText);
     });
-    server_.Get("/_control/quit", [this](const httplib::Request&, httplib::Response& res) {
+    server.Get("/_control/quit", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content("ok\n", kText);
         requestStop();
     });
 
-    server_.Get(".*", [this](const auto& req, auto& res) { serve(req, res, &Site::notFound); });
+    server.Get(".*", [this](const auto& req, auto& res) { serve(req, res, &Site::notFound); });
 }
 
 void Site::serve(const httplib::Request& req, httplib::Response& res, Answer (Site::*make)(const httplib::Request&)) {
@@ -330,7 +350,7 @@ Site::Answer Site::notFound(const httplib::Request&) {
 
 std::string Site::baseOf(const httplib::Request& req) const {
     const std::string host = req.get_header_value("Host");
-    return "http://" + (host.empty() ? "127.0.0.1:" + std::to_string(port_) : host);
+    return (req.ssl ? "https://" : "http://") + (host.empty() ? "127.0.0.1:" + std::to_string(port_) : host);
 }
 
 std::vector<const Quote*> Site::nextPage(const std::vector<const Quote*>& order, int& page) {

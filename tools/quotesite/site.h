@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -73,6 +74,9 @@ public:
 
     // Binds 127.0.0.1:port (0: any free port). Returns the port, or -1.
     int bind(int port);
+    // Also serves the same paths over TLS on a free port of 127.0.0.1, with the
+    // certificate and key in the PEM files. Returns that port, or -1.
+    int bindTls(const std::string& certificateFile, const std::string& keyFile);
     // Serves until /_control/quit or until the lifetime has passed.
     void run(std::optional<std::chrono::seconds> lifetime);
 
@@ -84,7 +88,7 @@ private:
         int status = 200;
     };
 
-    void route();
+    void route(httplib::Server& server);
     void serve(const httplib::Request& req, httplib::Response& res, Answer (Site::*make)(const httplib::Request&));
     // An answer without a length: the head, then filler until the client goes or the site stops.
     void serveEndless(const std::string& path, httplib::Response& res, Answer answer, std::chrono::milliseconds interval);
@@ -111,7 +115,9 @@ private:
     std::vector<const Quote*> abyssOrder_;     // newest first
     int port_ = 0;
     httplib::Server server_;
+    std::unique_ptr<httplib::SSLServer> tls_;
     std::atomic<bool> loopEnded_{false};
+    std::atomic<bool> tlsLoopEnded_{false};
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable wake_;

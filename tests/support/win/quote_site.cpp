@@ -174,6 +174,15 @@ std::string QuoteSite::start(const std::string& extraFlags) {
     return baseUrl();
 }
 
+std::string QuoteSite::startWithTls(const std::string& certificateFile, const std::string& keyFile) {
+    const SharedTempFile portFile;
+    start("--tls-cert " + certificateFile + " --tls-key " + keyFile + " --tls-port-file " + portFile.unixPath());
+    // The site writes its TLS port before it writes the other one.
+    const std::optional<int> port = readPortFile(portFile.windowsPath());
+    if (!port) throw std::runtime_error("QuoteSite: the quote site wrote no TLS port file");
+    return "https://127.0.0.1:" + std::to_string(*port);
+}
+
 SharedTempFile::SharedTempFile(const std::string& content) {
     // GetTempFileNameW makes the file itself, so a name another process took is never handed out.
     wchar_t name[MAX_PATH] = {};

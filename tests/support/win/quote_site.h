@@ -31,6 +31,9 @@ public:
     // e.g. "--per-page 3 --seed 7"; file names in them are Linux paths. Returns the base
     // address "http://127.0.0.1:PORT". Throws std::runtime_error when the site does not come up.
     std::string start(const std::string& extraFlags = {});
+    // Starts the site as start() does, serving also over TLS with the certificate and key
+    // (PEM files, Linux paths). Returns the TLS address "https://127.0.0.1:PORT".
+    std::string startWithTls(const std::string& certificateFile, const std::string& keyFile);
 
     std::string baseUrl() const;
     int port() const { return port_; }
