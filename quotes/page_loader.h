@@ -10,7 +10,6 @@
 
 #include "core/container.h"
 #include "core/win/transfer_line.h"
-#include "core/wiring.h"
 #include "quotes/page_cutting.h"
 #include "quotes/page_loader_ports.h"
 
