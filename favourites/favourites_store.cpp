@@ -124,8 +124,8 @@ private:
     }
 
     // The entries the search lets through, in the list. The list is refilled
-    // only when its text changes: a list box takes seconds for 100 000 items,
-    // and a toggle or an add would not answer meanwhile.
+    // only when its text changes: a refill drops the user's selection and
+    // scroll position, which a toggle or an add must keep.
     void list() {
         entries_ = lines_.entries(search_);
         std::string text = FavouriteLines::listText(entries_);
