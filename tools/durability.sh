@@ -282,7 +282,7 @@ hostile_line() {
   local listed listable slow lost closed
   listed=$(probe_value "$dir" listed) listable=$(probe_value "$dir" listable)
   slow=$(probe_value "$dir" slow) lost=$(probe_value "$dir" lost)
-  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms"
+  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms (shown in $(probe_value "$dir" show_ms) ms)"
   [[ $listed == "$listable" ]] || shown+=" FAIL"
   if [[ $slow != 0 ]]; then
     if [[ -n $known && "hostile/$name" =~ $known ]]; then answers+=", $slow late (known)"; else answers+=", $slow late FAIL"; fi

@@ -15,7 +15,8 @@
 //   hostile  shows the favourites, reads the list's count, adds the quote on display
 //            and checks that every line the list could show of the file as it was
 //            (--original PATH) is still in the file (--file PATH); samples the window's
-//            answer to a message every 50 ms throughout.
+//            answer to a message every 50 ms throughout, and times the first showing
+//            of the favourites (show_ms).
 // Printed in every mode: exit_ms (-1: no exit within 10 s), exit_code, and the mode's own keys.
 // Exit status: 0 measured; 1 no desktop, window or settled view; 2 usage.
 #include <windows.h>
@@ -476,7 +477,10 @@ int killMode(Program& program, const Options& o) {
 int hostileMode(Program& program, const Options& o) {
     if (!program.settle(60s)) return 1;
     AnswerSampler sampler(program.main);
+    // The first showing of the favourites: the click's whole chain, list fill included.
+    const auto showStart = Clock::now();
     Program::click(program.button(kFavouritesTab), true);
+    print("show_ms", std::to_string(millisSince(showStart)));
     const HWND list = findChildOfClass(program.main, L"ListBox");
     DWORD_PTR count = 0;
     if (!list || !SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) count = ~DWORD_PTR{0};
