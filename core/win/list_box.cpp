@@ -10,10 +10,12 @@ namespace citrelle {
 THIListBox::THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings)
     : Win(parent, window), settings_(settings) {
     Creation c;
-    // A virtual list cannot sort: the element keeps its items sorted itself.
+    // A virtual list cannot sort: the element keeps its items sorted itself. The
+    // scroll bars stay (disabled when not needed), so that a refill never changes
+    // the list's frame and the layout around it.
     c.systemClass = L"LISTBOX";
-    c.style = LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL |
-              WS_TABSTOP;
+    c.style = LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL |
+              WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
     if (settings_.MultiSelect) c.style |= LBS_EXTENDEDSEL;
     c.exStyle = WS_EX_CLIENTEDGE;
     create(c);
@@ -50,9 +52,18 @@ void THIListBox::setItems(std::vector<std::string> lines) {
         for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
     }
     // The reset drops the selection and the scroll position with the old items.
+    // The list sets its scroll bars at each of the two messages and draws them at
+    // once while it is visible (also behind another window): for the messages it is
+    // made invisible the way the default WM_SETREDRAW does it (the list's own
+    // WM_SETREDRAW would draw them on the way back), and drawn later, once, from the
+    // message loop.
+    const bool visible = (GetWindowLongPtrW(handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
     items_ = std::move(lines);
     SendMessageW(handle(), LB_SETCOUNT, items_.size(), 0);
+    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void THIListBox::work(std::uint16_t port, TData& d) {

@@ -112,6 +112,18 @@ TEST_F(ListBox, FindsAndSelectsStringsCaseIgnored) {
     EXPECT_EQ(rec.count(0), 0u);
 }
 
+TEST_F(ListBox, ASortedListKeepsItsItemsInOrderCaseIgnored) {
+    THIListBox sorted(*form, WinSettings{.Left = 100, .Top = 1, .Width = 85, .Height = 100},
+                      ListBoxSettings{.Sort = true, .Strings = "в\r\nБ\r\nа"});
+    EXPECT_EQ(sorted.items(), (Lines{"а", "Б", "в"}));
+    TData refill = TData::of("2\r\n10\r\n1");
+    sorted.work(THIListBox::In::settext, refill);
+    wchar_t first[8] = {};
+    SendMessageW(sorted.handle(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, L"1");
+    EXPECT_EQ(sorted.items(), (Lines{"1", "10", "2"}));
+}
+
 TEST_F(ListBox, NoSelectionReadsAsMinusOneAndNull) {
     send(THIListBox::In::settext, TData::of("1\r\n2"));
     EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
@@ -169,8 +181,9 @@ TEST_F(ListBox, PaintsTheSelectedItemOnTheShadowColour) {
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     EXPECT_TRUE(test::sameColor(picture.at(first.right - 3, (first.top + first.bottom) / 2), shadow));
     EXPECT_TRUE(test::sameColor(picture.at(second.right - 3, (second.top + second.bottom) / 2), GetSysColor(COLOR_WINDOW)));
-    // The text starts 2 pixels in: the first column is background.
-    EXPECT_TRUE(test::sameColor(picture.at(first.left, (first.top + first.bottom) / 2), shadow));
+    // The text starts 2 pixels in: the second column is background (the first
+    // carries the dotted focus frame of the focused list).
+    EXPECT_TRUE(test::sameColor(picture.at(first.left + 1, (first.top + first.bottom) / 2), shadow));
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 //            (--original PATH) is still in the file (--file PATH); samples the window's
 //            answer to a message every 50 ms throughout, and times the first showing
 //            of the favourites (show_ms).
-// Printed in every mode: exit_ms (-1: no exit within 10 s), exit_code, and the mode's own keys.
+// Printed in every mode: start_ms (the wait for the program's window), exit_ms (-1: no
+// exit within 10 s), exit_code, and the mode's own keys.
 // Exit status: 0 measured; 1 no desktop, window or settled view; 2 usage.
 #include <windows.h>
 
@@ -536,6 +537,7 @@ int main() {
     const std::optional<FoundProgram> found =
         waitForProgram(options->desktop, 60s, 50ms, "citrelle-durabilityprobe");
     if (!found) return 1;
+    print("start_ms", std::to_string(found->startMs));
     Program program{found->main, found->view, found->pid};
     program.process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
                                   program.pid);

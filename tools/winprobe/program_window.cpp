@@ -153,6 +153,7 @@ std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono:
         found.view = found.main ? findQuoteView(found.main) : nullptr;
         if (found.view) {
             GetWindowThreadProcessId(found.main, &found.pid);
+            found.startMs = millisSince(start);
             return found;
         }
         if (Clock::now() - start >= limit) break;

@@ -33,6 +33,7 @@ struct FoundProgram {
     HWND main = nullptr;
     HWND view = nullptr;
     DWORD pid = 0;
+    long startMs = 0;  // from the start of the wait until the view was there
 };
 // Enters the desktop `name` and waits there for the main window and its quote view,
 // looking every `poll` until `limit` has passed; the desktop itself may come late
