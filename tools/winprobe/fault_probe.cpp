@@ -42,7 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = 100ms;
 
 // The approved source says this while it fetches its next page: for a cell still
-// loading. (The durability runs take it as settled: they only wait for the window.)
+// loading. (The durability runs count it as settled: they wait only for the view to
+// show something.)
 constexpr std::wstring_view kAlsoLoading[] = {L"Апрувир кончился"};
 constexpr std::wstring_view kOfflineText = L"Нет сети \"Интернет\".....";
 constexpr std::wstring_view kNextButton = L"Дальше >>>";
