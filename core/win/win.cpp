@@ -436,6 +436,9 @@ void Win::setVisible(bool visible) {
         ShowWindow(handle(), visible ? SW_SHOWNA : SW_HIDE);
         return;
     }
+    // A hidden window keeps no focus: it goes to the parent, as ShowWindow does it.
+    if (const HWND focus = GetFocus(); !visible && focus && (focus == handle() || IsChild(handle(), focus)))
+        SetFocus(parent_->handle());
     // What it covers or uncovers is drawn from the message loop, as after a layout.
     SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_DEFERERASE |
