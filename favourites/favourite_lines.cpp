@@ -44,6 +44,7 @@ std::string FavouriteLines::bytes() const {
 
 std::vector<FavouriteEntry> FavouriteLines::entries() const {
     std::vector<FavouriteEntry> out;
+    out.reserve(lines_.size());
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string& line = lines_[i];
         const std::size_t separator = line.find('>');

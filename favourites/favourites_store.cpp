@@ -108,12 +108,23 @@ private:
     }
 
     // A missing file leaves the store as it is: the next save writes it back.
+    // A file as it was last read or written is not split into lines again: a
+    // refresh of 100 000 entries would cost the window its answers for a while.
     void load() {
-        if (auto bytes = readWholeFile(file_)) lines_.replace(*bytes);
+        auto bytes = readWholeFile(file_);
+        if (!bytes || bytes == fileBytes_) return;
+        lines_.replace(*bytes);
+        fileBytes_ = std::move(bytes);
     }
 
     bool save() {
-        if (replaceWholeFile(file_, lines_.bytes())) return true;
+        std::string bytes = lines_.bytes();
+        if (replaceWholeFile(file_, bytes)) {
+            fileBytes_ = std::move(bytes);
+            return true;
+        }
+        // The lines differ from the file now: the next load takes the file again.
+        fileBytes_.reset();
         fireText(saveFailed, "Не удалось записать файл избранного:\r\n" + file_);
         return false;
     }
@@ -124,8 +135,8 @@ private:
     }
 
     // The entries the search lets through, in the list. The list is refilled
-    // only when its text changes: a list box takes seconds for 100 000 items,
-    // and a toggle or an add would not answer meanwhile.
+    // only when its text changes: a refill drops the user's selection and
+    // scroll position, which a toggle or an add must keep.
     void list() {
         entries_ = lines_.entries(search_);
         std::string text = FavouriteLines::listText(entries_);
@@ -210,6 +221,7 @@ private:
     std::string file_;
     THIPanel& panel_;
     FavouriteLines lines_;
+    std::optional<std::string> fileBytes_;  // the file as last read or written
     std::vector<FavouriteEntry> entries_;
     std::string search_;
     // The entry of the last copy request, which the clipboard chain reads.

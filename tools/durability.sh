@@ -19,9 +19,6 @@
 #   CITRELLE_DURABILITY_SLOTS   parallel slots (default 3)
 #   CITRELLE_DURABILITY_ONLY    run only the cases whose name matches this regex
 #   CITRELLE_DURABILITY_KEEP    keep the runs' folders; a failing run keeps them
-#   CITRELLE_DURABILITY_KNOWN   hostile cases whose late answers are a known, open fault (a
-#                               regex): the late answers still print, marked "known", and do
-#                               not fail the run; every other check of the case still does
 #   CITRELLE_BUILD              the build folder (default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +32,6 @@ runs=${CITRELLE_DURABILITY_RUNS:-20}
 kills=$((runs * 5 / 2))
 slots=${CITRELLE_DURABILITY_SLOTS:-3}
 only=${CITRELLE_DURABILITY_ONLY:-}
-known=${CITRELLE_DURABILITY_KNOWN:-}
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"
 use_build "${CITRELLE_BUILD:-$root/build}"
@@ -282,11 +278,9 @@ hostile_line() {
   local listed listable slow lost closed
   listed=$(probe_value "$dir" listed) listable=$(probe_value "$dir" listable)
   slow=$(probe_value "$dir" slow) lost=$(probe_value "$dir" lost)
-  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms"
+  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms (shown in $(probe_value "$dir" show_ms) ms)"
   [[ $listed == "$listable" ]] || shown+=" FAIL"
-  if [[ $slow != 0 ]]; then
-    if [[ -n $known && "hostile/$name" =~ $known ]]; then answers+=", $slow late (known)"; else answers+=", $slow late FAIL"; fi
-  fi
+  [[ $slow == 0 ]] || answers+=", $slow late FAIL"
   local kept="$lost lost"
   [[ $lost == 0 ]] || kept+=" FAIL"
   judge_close "$dir"
@@ -348,6 +342,9 @@ fi
     "part|file|listed|slowest answer|after an add|boxes answered|closed in" "${hostile_table[@]}"
 
 failures=$(printf '%s\n' "${close_table[@]}" "${kill_table[@]}" "${hostile_table[@]}" | grep -c FAIL || true)
+# How long the program took to come up, against the probe's 60 s: a start that failed
+# shows as a run without a window, not as a slow one.
+slowest_start=$(cat "$work"/*/probe.out 2>/dev/null | tr -d '\r' | sed -n 's/^start_ms=//p' | sort -n | tail -1)
 echo
-echo "$failures failing lines; $(($(date +%s) - started)) s"
+echo "$failures failing lines; $(($(date +%s) - started)) s; slowest start ${slowest_start:--} ms"
 ((failures == 0))

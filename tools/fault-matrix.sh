@@ -32,15 +32,13 @@ if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
-build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
 jobs=${CITRELLE_JOBS:-$(nproc)}
 slots=${CITRELLE_MATRIX_SLOTS:-3}
 only=${CITRELLE_MATRIX_ONLY:-}
-site_exe=$build/native/tools/quotesite/citrelle-quotesite
-program=$build/win64/shell/citrelle.exe
+# shellcheck source=tools/lib/wine-program.sh
+source "$root/tools/lib/wine-program.sh"
+use_build "${CITRELLE_BUILD:-$root/build}"
 probe=$build/win64/tools/winprobe/citrelle-faultprobe.exe
-wine_run=$root/tools/wine-run.sh
-wineserver=/usr/lib/wine/wineserver
 
 # The program waits 20 s for a silent site before it gives up (not a setting): a
 # stall must outlast that to show what the program does then.
@@ -94,13 +92,7 @@ die() { echo "fault-matrix.sh: $*" >&2; exit 1; }
 
 # The builds the matrix runs: configured as tools/test.sh configures them when missing.
 say "builds (quote site, program, probe)"
-[[ -f $build/native/CMakeCache.txt ]] ||
-  cmake -S . -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
-[[ -f $build/win64/CMakeCache.txt ]] ||
-  cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
-cmake --build "$build/win64" -j"$jobs" --target citrelle citrelle-faultprobe >/dev/null
+build_for_runs "$jobs" citrelle citrelle-faultprobe
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-matrix.XXXXXX")
 prefixes=$build/win64/fault-matrix
@@ -336,15 +328,9 @@ jobs_list=("${long[@]}" "${short[@]}")
 
 say "${#jobs_list[@]} cells in $slots slots"
 started=$(date +%s)
-for ((slot = 0; slot < slots; slot++)); do
-  (
-    for ((k = slot; k < ${#jobs_list[@]}; k += slots)); do
-      IFS='|' read -r -a job <<<"${jobs_list[$k]}"
-      ("${job[0]}" "$slot" "${job[@]:1}") || true  # a cell without its line shows as not run
-    done
-  ) &
-done
-wait
+# A cell without its line shows as not run.
+printf '%s\n' "${jobs_list[@]}" >"$work/jobs"
+run_in_slots "$slots" "$work/jobs"
 
 # The table, in the order of the rows and columns above.
 print_table() {

@@ -51,4 +51,5 @@ sleep 1
 echo "== Windows tests under Wine"
 ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
 tools/fault-matrix.sh || status=1
+tools/durability.sh || status=1
 exit $status

@@ -1,5 +1,8 @@
 #include "core/win/list_box.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/kinds/str_list.h"
 
 namespace citrelle {
@@ -7,9 +10,12 @@ namespace citrelle {
 THIListBox::THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings)
     : Win(parent, window), settings_(settings) {
     Creation c;
+    // A virtual list cannot sort: the element keeps its items sorted itself. The
+    // scroll bars stay (disabled when not needed), so that a refill never changes
+    // the list's frame and the layout around it.
     c.systemClass = L"LISTBOX";
-    c.style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
-    if (settings_.Sort) c.style |= LBS_SORT;
+    c.style = LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL |
+              WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
     if (settings_.MultiSelect) c.style |= LBS_EXTENDEDSEL;
     c.exStyle = WS_EX_CLIENTEDGE;
     create(c);
@@ -23,17 +29,41 @@ THIListBox::~THIListBox() {
     destroyWindow();
 }
 
-void THIListBox::setItems(const std::vector<std::string>& lines) {
-    SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+namespace {
+
+// The two texts compare equal with case ignored, as the list box compares.
+bool sameNoCase(std::wstring_view a, std::wstring_view b) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+void THIListBox::setItems(std::vector<std::string> lines) {
+    if (settings_.Sort) {
+        std::vector<std::pair<std::wstring, std::string>> keyed;
+        keyed.reserve(lines.size());
+        for (auto& line : lines) keyed.emplace_back(wide(line), std::move(line));
+        std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
+            return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.first.data(),
+                                  static_cast<int>(a.first.size()), b.first.data(),
+                                  static_cast<int>(b.first.size())) == CSTR_LESS_THAN;
+        });
+        for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
+    }
+    // The reset drops the selection and the scroll position with the old items.
+    // The list sets its scroll bars at each of the two messages and draws them at
+    // once while it is visible (also behind another window): for the messages it is
+    // made invisible the way the default WM_SETREDRAW does it (the list's own
+    // WM_SETREDRAW would draw them on the way back), and drawn later, once, from the
+    // message loop.
+    const bool visible = (GetWindowLongPtrW(handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
-    // Room for every item at once, rather than the list's array growing by a few
-    // items at a time through a list of 100 000.
-    std::size_t bytes = 0;
-    for (const auto& line : lines) bytes += (line.size() + 1) * sizeof(wchar_t);
-    SendMessageW(handle(), LB_INITSTORAGE, lines.size(), static_cast<LPARAM>(bytes));
-    for (const auto& line : lines) SendMessageW(handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(line).c_str()));
-    SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(handle(), nullptr, TRUE);
+    items_ = std::move(lines);
+    SendMessageW(handle(), LB_SETCOUNT, items_.size(), 0);
+    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void THIListBox::work(std::uint16_t port, TData& d) {
@@ -44,6 +74,7 @@ void THIListBox::work(std::uint16_t port, TData& d) {
         break;
     case In::clear:
         if (handle()) SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+        items_.clear();
         fireNull(changed);
         break;
     default:
@@ -62,20 +93,48 @@ int THIListBox::selectedIndex() const {
 }
 
 std::string THIListBox::itemText(int index) const {
-    const auto length = SendMessageW(handle(), LB_GETTEXTLEN, index, 0);
-    if (length == LB_ERR) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto got = SendMessageW(handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
-    return narrow(text);
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return {};
+    return items_[static_cast<std::size_t>(index)];
 }
 
 std::vector<std::string> THIListBox::items() const {
-    std::vector<std::string> out;
-    if (!handle()) return out;
-    const auto count = static_cast<int>(SendMessageW(handle(), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) out.push_back(itemText(i));
-    return out;
+    return items_;
+}
+
+int THIListBox::find(int after, std::wstring_view text, bool exact) const {
+    const int count = static_cast<int>(items_.size());
+    if (count == 0) return -1;
+    const int start = after < 0 || after >= count ? -1 : after;
+    for (int step = 1; step <= count; ++step) {
+        const int i = (start + step) % count;
+        const std::wstring item = wide(items_[static_cast<std::size_t>(i)]);
+        if (exact ? sameNoCase(item, text)
+                  : item.size() >= text.size() && sameNoCase(std::wstring_view(item).substr(0, text.size()), text))
+            return i;
+    }
+    return -1;
+}
+
+LRESULT THIListBox::copyText(int index, wchar_t* buffer) const {
+    if (!buffer || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return LB_ERR;
+    const std::wstring text = wide(items_[static_cast<std::size_t>(index)]);
+    text.copy(buffer, text.size());
+    buffer[text.size()] = L'\0';
+    return static_cast<LRESULT>(text.size());
+}
+
+void THIListBox::typeAhead(wchar_t typed) {
+    const int caret = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+    const int found = find(caret, std::wstring_view(&typed, 1), false);
+    if (found < 0) return;
+    if (settings_.MultiSelect) {
+        SendMessageW(handle(), LB_SETSEL, FALSE, -1);
+        SendMessageW(handle(), LB_SETSEL, TRUE, found);
+        SendMessageW(handle(), LB_SETCARETINDEX, static_cast<WPARAM>(found), FALSE);
+    } else {
+        SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    }
+    fireInt(selection, selectedIndex());
 }
 
 void THIListBox::get(std::uint16_t port, TData& out) {
@@ -147,6 +206,33 @@ LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {
         fitItemHeight(reinterpret_cast<HFONT>(w));
         return r;
     }
+    // The control keeps no texts: the element answers for them.
+    case LB_GETTEXT:
+        return copyText(static_cast<int>(w), reinterpret_cast<wchar_t*>(l));
+    case LB_GETTEXTLEN:
+        // One UTF-16 unit per Windows-1251 byte.
+        return w < items_.size() ? static_cast<LRESULT>(items_[w].size()) : LB_ERR;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: {
+        const auto* text = reinterpret_cast<const wchar_t*>(l);
+        return text ? find(static_cast<int>(w), text, msg == LB_FINDSTRINGEXACT) : LB_ERR;
+    }
+    case LB_SELECTSTRING: {
+        const auto* text = reinterpret_cast<const wchar_t*>(l);
+        const int found = text ? find(static_cast<int>(w), text, false) : -1;
+        if (found < 0) return LB_ERR;
+        if (!settings_.MultiSelect) SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        return found;
+    }
+    case LB_RESETCONTENT:
+        items_.clear();
+        return Win::onMessage(msg, w, l);
+    case WM_CHAR:
+        if (w >= L' ') {
+            typeAhead(static_cast<wchar_t>(w));
+            return 0;
+        }
+        return Win::onMessage(msg, w, l);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {

@@ -1,11 +1,17 @@
 // A list of text items, drawn by the element itself: each item's text 2 pixels
-// from its left edge, the selected one on the button-shadow colour. The items
-// are kept by the control as well, so the standard list-box messages
-// (LB_GETCOUNT, LB_GETTEXT, LB_GETCURSEL, ...) answer with them, for
-// assistive tools and tests; the arrow, page and home/end keys move the selection.
+// from its left edge, the selected one on the button-shadow colour.
+// The control is a virtual list (LBS_NODATA): it knows only how many items there
+// are, and the texts stay in this object, so a refill of 100 000 items is one
+// message rather than 100 000 insertions. The element answers the text messages
+// itself (LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING, LB_FINDSTRINGEXACT,
+// LB_SELECTSTRING), for assistive tools and tests; the control answers the rest
+// (LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL, ...). The arrow, page and home/end
+// keys move the selection, and a typed character selects the next item starting
+// with it.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/win/win.h"
@@ -52,12 +58,18 @@ protected:
     void onDpiChanged() override;
 
 private:
-    void setItems(const std::vector<std::string>& lines);
+    void setItems(std::vector<std::string> lines);
     void fitItemHeight(HFONT font);
     void draw(const DRAWITEMSTRUCT& item);
     std::string itemText(int index) const;
+    // The first item after `after` (wrapping; -1: from the top) whose text is
+    // `text` or, unless `exact`, starts with it, case ignored; -1 when none.
+    int find(int after, std::wstring_view text, bool exact) const;
+    LRESULT copyText(int index, wchar_t* buffer) const;
+    void typeAhead(wchar_t typed);
 
     ListBoxSettings settings_;
+    std::vector<std::string> items_;
 };
 
 }  // namespace citrelle

@@ -432,7 +432,18 @@ void Win::rescale() {
 void Win::setVisible(bool visible) {
     s_.Visible = visible;
     if (!handle()) return;
-    ShowWindow(handle(), visible ? SW_SHOWNA : SW_HIDE);
+    if (!parent_) {
+        ShowWindow(handle(), visible ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
+    // A hidden window keeps no focus: it goes to the parent, as ShowWindow does it.
+    if (const HWND focus = GetFocus(); !visible && focus && (focus == handle() || IsChild(handle(), focus)))
+        SetFocus(parent_->handle());
+    // What it covers or uncovers is drawn from the message loop, as after a layout.
+    SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_DEFERERASE |
+                     (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    RedrawWindow(parent_->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     relayoutParent();
 }
 
@@ -444,8 +455,10 @@ void Win::setEnabled(bool enabled) {
 void Win::raise() {
     s_.Visible = true;
     if (!handle()) return;
+    // Drawn from the message loop, not while the chain that raised it runs.
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     relayoutParent();
 }
 
@@ -515,15 +528,29 @@ void Win::layoutChildren() {
         placed.push_back(child);
     }
     std::vector<Rect> bounds = dockLayout(toRect(dockArea()), items);
+    std::vector<std::size_t> moving;
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (items[i].align == align::None || bounds[i] == items[i].bounds) continue;
+        if (items[i].align != align::None && bounds[i] != items[i].bounds) moving.push_back(i);
+    }
+    if (moving.empty()) return;
+    // Drawn later, once, from the message loop (no redraw, no erasing the parent
+    // at once). A move that drew at once would draw every frame and scroll bar
+    // below it again (a control sets its scroll bars as it is sized) for each step
+    // of a chain that moves several windows, and the window would not answer
+    // meanwhile. A top-level window keeps its visible style: taking it away would
+    // reach the window manager.
+    const bool pause = parent_ && IsWindowVisible(handle());
+    if (pause) SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+    for (const std::size_t i : moving) {
         const Rect& b = bounds[i];
         Win* child = placed[i];
         child->s_.Left = b.left, child->s_.Top = b.top;
         child->s_.Width = b.width(), child->s_.Height = b.height();
         SetWindowPos(child->handle(), nullptr, b.left, b.top, b.width(), b.height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_DEFERERASE);
     }
+    if (pause) SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Win::addHook(MessageHook& hook) {

@@ -1,5 +1,6 @@
-// The owner-drawn list box: its items as the standard list-box messages give
-// them, the user's selection by keyboard, the mouse buttons, and its painting.
+// The owner-drawn virtual list box: its items as the standard list-box messages
+// give them, the user's selection by keyboard (type-ahead too), the mouse
+// buttons, and its painting.
 #include <gtest/gtest.h>
 
 #include "core/win/list_box.h"
@@ -61,6 +62,68 @@ TEST_F(ListBox, AnswersTheStandardMessagesWithItsItems) {
     EXPECT_EQ(rec.count(2), 3u);
 }
 
+TEST_F(ListBox, AHundredThousandItemsAnswerLikeThreeItems) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += std::to_string(200000 + i) + "\r\n";
+    send(THIListBox::In::settext, TData::of(text));
+    ASSERT_EQ(SendMessageW(hwnd(), LB_GETCOUNT, 0, 0), 100000);
+    EXPECT_EQ(textOf(99999), "299999");
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETTEXTLEN, 99999, 0), 6);
+    EXPECT_EQ(SendMessageW(hwnd(), LB_SETCURSEL, 99999, 0), 99999);
+    EXPECT_EQ(toText(read(THIListBox::Get::selectedText)), "299999");
+    // The selected item was scrolled into view.
+    EXPECT_GT(SendMessageW(hwnd(), LB_GETTOPINDEX, 0, 0), 99000);
+}
+
+TEST_F(ListBox, TextMessagesOutsideTheItemsAnswerError) {
+    send(THIListBox::In::settext, TData::of("1\r\n2"));
+    wchar_t buffer[8] = L"x";
+    for (WPARAM index : {WPARAM{2}, static_cast<WPARAM>(-1)}) {
+        EXPECT_EQ(SendMessageW(hwnd(), LB_GETTEXTLEN, index, 0), LB_ERR);
+        EXPECT_EQ(SendMessageW(hwnd(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer)), LB_ERR);
+    }
+    EXPECT_STREQ(buffer, L"x");
+}
+
+TEST_F(ListBox, FindsAndSelectsStringsCaseIgnored) {
+    send(THIListBox::In::settext, TData::of("Абв\r\n12\r\nабвгд\r\n123"));
+    struct Case {
+        UINT message;
+        int after;
+        const wchar_t* text;
+        LRESULT found;
+    };
+    const Case cases[] = {
+        {LB_FINDSTRING, -1, L"АБВ", 0},      // a prefix, case ignored
+        {LB_FINDSTRING, 0, L"абв", 2},       // after the start item
+        {LB_FINDSTRING, 2, L"абв", 0},       // wrapping round
+        {LB_FINDSTRINGEXACT, -1, L"123", 3}, // whole texts only
+        {LB_FINDSTRINGEXACT, -1, L"абвг", LB_ERR},
+        {LB_FINDSTRING, -1, L"9", LB_ERR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessageW(hwnd(), c.message, static_cast<WPARAM>(c.after), reinterpret_cast<LPARAM>(c.text)),
+                  c.found)
+            << narrow(c.text) << " after " << c.after;
+    }
+    EXPECT_EQ(SendMessageW(hwnd(), LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"12")), 1);
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0), 1);
+    // A selection by message is no selection of the user's.
+    EXPECT_EQ(rec.count(0), 0u);
+}
+
+TEST_F(ListBox, ASortedListKeepsItsItemsInOrderCaseIgnored) {
+    THIListBox sorted(*form, WinSettings{.Left = 100, .Top = 1, .Width = 85, .Height = 100},
+                      ListBoxSettings{.Sort = true, .Strings = "в\r\nБ\r\nа"});
+    EXPECT_EQ(sorted.items(), (Lines{"а", "Б", "в"}));
+    TData refill = TData::of("2\r\n10\r\n1");
+    sorted.work(THIListBox::In::settext, refill);
+    wchar_t first[8] = {};
+    SendMessageW(sorted.handle(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, L"1");
+    EXPECT_EQ(sorted.items(), (Lines{"1", "10", "2"}));
+}
+
 TEST_F(ListBox, NoSelectionReadsAsMinusOneAndNull) {
     send(THIListBox::In::settext, TData::of("1\r\n2"));
     EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
@@ -80,6 +143,18 @@ TEST_F(ListBox, TheKeyboardMovesTheSelectionAndTellsTheScheme) {
     send(THIListBox::In::settext, TData::of("10"));
     EXPECT_EQ(rec.count(0), 4u);
     EXPECT_EQ(toInteger(read(THIListBox::Get::index)), -1);
+}
+
+TEST_F(ListBox, ATypedCharacterSelectsTheNextItemStartingWithIt) {
+    send(THIListBox::In::settext, TData::of("10\r\n20\r\n21\r\n30"));
+    SetFocus(hwnd());
+    for (wchar_t typed : {L'2', L'2', L'2', L'9'}) SendMessageW(hwnd(), WM_CHAR, typed, 0);
+    // 20, 21, then round to 20 again; nothing starts with 9.
+    std::vector<int> selected;
+    for (const auto& [input, item] : rec.seen)
+        if (input == 0) selected.push_back(item.integer);
+    EXPECT_EQ(selected, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0), 1);
 }
 
 TEST_F(ListBox, MouseUpTellsWhichButton) {
@@ -106,8 +181,9 @@ TEST_F(ListBox, PaintsTheSelectedItemOnTheShadowColour) {
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     EXPECT_TRUE(test::sameColor(picture.at(first.right - 3, (first.top + first.bottom) / 2), shadow));
     EXPECT_TRUE(test::sameColor(picture.at(second.right - 3, (second.top + second.bottom) / 2), GetSysColor(COLOR_WINDOW)));
-    // The text starts 2 pixels in: the first column is background.
-    EXPECT_TRUE(test::sameColor(picture.at(first.left, (first.top + first.bottom) / 2), shadow));
+    // The text starts 2 pixels in: the second column is background (the first
+    // carries the dotted focus frame of the focused list).
+    EXPECT_TRUE(test::sameColor(picture.at(first.left + 1, (first.top + first.bottom) / 2), shadow));
 }
 
 }  // namespace

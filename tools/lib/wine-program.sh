@@ -90,13 +90,27 @@ program_run() {
   export CITRELLE_WINEPREFIX=$prefix
   # No browser or other program the exported page would open.
   export WINEDLLOVERRIDES="winebrowser.exe=d;mshtml=;iexplore.exe=d"
-  "$wine_run" explorer "/desktop=$desktop,800x600" "$(windows_path "$exe")" >"$dir/program.out" 2>&1 &
+  # Wine's error lines go to program.out: a start that fails says there why.
+  WINEDEBUG=-all,err+all "$wine_run" explorer "/desktop=$desktop,800x600" "$(windows_path "$exe")" \
+    >"$dir/program.out" 2>&1 &
   local program_pid=$!
   timeout 300 "$wine_run" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
+  # A probe that found no program: what of it was running then.
+  [[ -s $dir/probe.out ]] || prefix_processes "$prefix" >"$dir/processes"
   # The next run must not meet a server that is still going.
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
   WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
+}
+
+# The processes running in the Wine prefix $1, with their state and age.
+prefix_processes() {
+  local pid
+  for pid in $(pgrep -d ' ' -f 'wine|\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" &&
+      ps -o pid=,stat=,etime=,args= -p "$pid"
+  done
+  return 0
 }
 
 # One "key=value" of the probe's report in folder $1.

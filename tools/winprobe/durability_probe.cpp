@@ -15,8 +15,10 @@
 //   hostile  shows the favourites, reads the list's count, adds the quote on display
 //            and checks that every line the list could show of the file as it was
 //            (--original PATH) is still in the file (--file PATH); samples the window's
-//            answer to a message every 50 ms throughout.
-// Printed in every mode: exit_ms (-1: no exit within 10 s), exit_code, and the mode's own keys.
+//            answer to a message every 50 ms throughout, and times the first showing
+//            of the favourites (show_ms).
+// Printed in every mode: start_ms (the wait for the program's window), exit_ms (-1: no
+// exit within 10 s), exit_code, and the mode's own keys.
 // Exit status: 0 measured; 1 no desktop, window or settled view; 2 usage.
 #include <windows.h>
 
@@ -50,15 +52,6 @@ using namespace std::chrono_literals;
 using citrelle::FavouriteLines;
 using Clock = std::chrono::steady_clock;
 
-constexpr UINT kHungMs = 5000;
-constexpr long kAnswerLimitMs = 200;
-constexpr auto kExitLimit = 10s;
-
-constexpr std::wstring_view kLoadingTexts[] = {
-    L"Загрузка цитаты, подождите.......",
-    L"Идет подгрузка бездны...",
-    L"Идет подгрузка аппрувира...",
-};
 constexpr std::wstring_view kFavouritesTab = L"Избранное";
 constexpr std::wstring_view kAddButton = L"Добавить цитату в избранное";
 constexpr std::wstring_view kNextButton = L"Дальше >>>";
@@ -97,10 +90,6 @@ std::optional<std::string> readFile(const std::wstring& path) {
     return bytes;
 }
 
-bool isLoading(const std::wstring& text) {
-    return std::find(std::begin(kLoadingTexts), std::end(kLoadingTexts), text) != std::end(kLoadingTexts);
-}
-
 // The running program and its windows, as found on its desktop.
 struct Program {
     HWND main = nullptr;
@@ -118,7 +107,7 @@ struct Program {
         for (;;) {
             view = findQuoteView(main);
             const std::wstring text = viewText();
-            if (!text.empty() && !isLoading(text)) return true;
+            if (!text.empty() && !isLoadingText(text)) return true;
             if (Clock::now() >= deadline || !IsWindow(main)) return false;
             std::this_thread::sleep_for(50ms);
         }
@@ -149,25 +138,7 @@ struct Program {
     HWND button(std::wstring_view text) const { return findChildWithText(main, text); }
 
     // The program's dialog window (a message box, the save dialog), or null.
-    HWND dialog() const {
-        struct Search {
-            DWORD pid;
-            HWND found = nullptr;
-        } search{pid};
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                wchar_t cls[16] = {};
-                GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-                if (owner != s.pid || std::wstring_view(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
-                s.found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    HWND dialog() const { return findDialog(pid); }
 
     HWND waitDialog(std::chrono::milliseconds limit) const {
         const auto deadline = Clock::now() + limit;
@@ -212,24 +183,7 @@ struct Program {
         return number() + ">" + citrelle::THIStream2Hex::toHex(citrelle::memoText(toCp1251(viewText())));
     }
 
-    // Closes the program and prints how long it took to end.
-    void closeAndTime() const {
-        const auto start = Clock::now();
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        waitExit(start);
-    }
-
-    void waitExit(Clock::time_point start) const {
-        long exitMs = -1;
-        DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(process, static_cast<DWORD>(std::chrono::milliseconds(kExitLimit).count())) ==
-            WAIT_OBJECT_0) {
-            exitMs = millisSince(start);
-            GetExitCodeProcess(process, &code);
-        }
-        print("exit_ms", std::to_string(exitMs));
-        print("exit_code", exitMs < 0 ? std::string("none") : std::to_string(code));
-    }
+    void closeAndTime() const { citrelle::probe::closeAndTime(main, process); }
 };
 
 // Times the window's answer to a message every 50 ms until stopped.
@@ -524,7 +478,10 @@ int killMode(Program& program, const Options& o) {
 int hostileMode(Program& program, const Options& o) {
     if (!program.settle(60s)) return 1;
     AnswerSampler sampler(program.main);
+    // The first showing of the favourites: the click's whole chain, list fill included.
+    const auto showStart = Clock::now();
     Program::click(program.button(kFavouritesTab), true);
+    print("show_ms", std::to_string(millisSince(showStart)));
     const HWND list = findChildOfClass(program.main, L"ListBox");
     DWORD_PTR count = 0;
     if (!list || !SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) count = ~DWORD_PTR{0};
@@ -577,20 +534,11 @@ int main() {
                    stderr);
         return 2;
     }
-    Program program;
-    const auto deadline = Clock::now() + 60s;
-    bool onDesktop = false;
-    while (!program.view && Clock::now() < deadline) {
-        if (!onDesktop) onDesktop = enterDesktop(options->desktop);
-        program.main = onDesktop ? findMainWindow() : nullptr;
-        program.view = program.main ? findQuoteView(program.main) : nullptr;
-        if (!program.view) std::this_thread::sleep_for(50ms);
-    }
-    if (!program.view) {
-        std::fprintf(stderr, "citrelle-durabilityprobe: no program window on desktop %s\n", options->desktop.c_str());
-        return 1;
-    }
-    GetWindowThreadProcessId(program.main, &program.pid);
+    const std::optional<FoundProgram> found =
+        waitForProgram(options->desktop, 60s, 50ms, "citrelle-durabilityprobe");
+    if (!found) return 1;
+    print("start_ms", std::to_string(found->startMs));
+    Program program{found->main, found->view, found->pid};
     program.process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
                                   program.pid);
     int status = 1;

@@ -40,17 +40,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTick = 100ms;
-constexpr long kAnswerLimitMs = 200;
-constexpr UINT kHungMs = 5000;
-constexpr auto kExitLimit = 10s;
 
-// Texts a source shows while it waits for its transfer.
-constexpr std::wstring_view kLoadingTexts[] = {
-    L"Загрузка цитаты, подождите.......",
-    L"Идет подгрузка бездны...",
-    L"Идет подгрузка аппрувира...",
-    L"Апрувир кончился",
-};
+// The approved source says this while it fetches its next page: for a cell still
+// loading. (The durability runs count it as settled: they wait only for the view to
+// show something.)
+constexpr std::wstring_view kAlsoLoading[] = {L"Апрувир кончился"};
 constexpr std::wstring_view kOfflineText = L"Нет сети \"Интернет\".....";
 constexpr std::wstring_view kNextButton = L"Дальше >>>";
 // The header's notice while the quotes on display come from the offline cache.
@@ -71,7 +65,7 @@ std::wstring oneLine(std::wstring text) {
 }
 
 bool isLoading(const std::wstring& text) {
-    return std::find(std::begin(kLoadingTexts), std::end(kLoadingTexts), text) != std::end(kLoadingTexts);
+    return isLoadingText(text, kAlsoLoading);
 }
 
 std::string classify(const std::wstring& text, bool cacheNotice) {
@@ -82,27 +76,6 @@ std::string classify(const std::wstring& text, bool cacheNotice) {
     for (const auto& failure : citrelle::kFetchFailureTexts)
         if (text == fromCp1251(failure.text)) return "failure-" + std::to_string(failure.reason);
     return cacheNotice ? "cached" : "quote";
-}
-
-// A message box of the process `pid` on this desktop, or null.
-HWND findMessageBox(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found = nullptr;
-    } search{pid};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            wchar_t cls[16] = {};
-            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if (owner != s.pid || std::wstring_view(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
-            s.found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // A message box's text: its static control, id 0xFFFF.
@@ -191,7 +164,7 @@ private:
     // Counts a box the first time it is seen and answers it; the answer is posted, so
     // the box may still be there at the next tick.
     void answerBox() {
-        const HWND box = findMessageBox(pid_);
+        const HWND box = findDialog(pid_);
         if (!box) return;
         if (box != lastBox_) {
             if (boxes_++ == 0) firstBoxText_ = boxText(box);
@@ -264,21 +237,6 @@ std::optional<Options> parse() {
     return o;
 }
 
-// Closes the program and prints how long it took to end.
-void closeAndTime(HWND main, HANDLE process) {
-    const auto start = Clock::now();
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    long exitMs = -1;
-    DWORD code = STILL_ACTIVE;
-    if (process && WaitForSingleObject(process, static_cast<DWORD>(std::chrono::milliseconds(kExitLimit).count())) ==
-                       WAIT_OBJECT_0) {
-        exitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        GetExitCodeProcess(process, &code);
-    }
-    writeStdout("exit_ms=" + std::to_string(exitMs) + "\nexit_code=" +
-                (exitMs < 0 ? std::string("none") : std::to_string(code)) + "\n");
-}
-
 }  // namespace
 
 int main() {
@@ -291,25 +249,12 @@ int main() {
     }
 
     // The program's desktop and window may take a while to come up under a busy Wine.
-    const auto startDeadline = Clock::now() + 60s;
-    bool onDesktop = false;
-    HWND main = nullptr;
-    HWND view = nullptr;
-    while (!view && Clock::now() < startDeadline) {
-        if (!onDesktop) onDesktop = enterDesktop(options->desktop);
-        main = onDesktop ? findMainWindow() : nullptr;
-        view = main ? findQuoteView(main) : nullptr;
-        if (!view) std::this_thread::sleep_for(kTick);
-    }
-    if (!view) {
-        std::fprintf(stderr, "citrelle-faultprobe: no program window on desktop %s\n", options->desktop.c_str());
-        return 1;
-    }
-    DWORD pid = 0;
-    GetWindowThreadProcessId(main, &pid);
-    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    const std::optional<FoundProgram> found = waitForProgram(options->desktop, 60s, kTick, "citrelle-faultprobe");
+    if (!found) return 1;
+    const HWND main = found->main;
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, found->pid);
 
-    Watch watch(main, view, pid);
+    Watch watch(main, found->view, found->pid);
     int status = 0;
     if (!options->tab) watch.countStartUpFetch();
     // A press of a page source's tab comes after the start-up quote, so that the two

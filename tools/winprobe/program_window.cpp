@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <thread>
 
 namespace citrelle::probe {
 
@@ -108,6 +109,99 @@ std::string toUtf8(std::wstring_view text) {
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
+}
+
+bool isLoadingText(std::wstring_view text, std::span<const std::wstring_view> alsoLoading) {
+    return std::ranges::find(kLoadingTexts, text) != std::end(kLoadingTexts) ||
+           std::ranges::find(alsoLoading, text) != alsoLoading.end();
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long millisSince(Clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The titles of the top-level windows on this thread's desktop, for a report.
+std::wstring topLevelTitles() {
+    std::wstring titles;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            auto& out = *reinterpret_cast<std::wstring*>(param);
+            wchar_t cls[64] = {};
+            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+            out += (out.empty() ? L"" : L", ") + std::wstring(cls) + L" \"" + keptText(hwnd) + L"\"";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&titles));
+    return titles.empty() ? L"none" : titles;
+}
+
+}  // namespace
+
+std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono::milliseconds limit,
+                                           std::chrono::milliseconds poll, const char* probeName) {
+    const auto start = Clock::now();
+    long desktopMs = -1, mainMs = -1;
+    FoundProgram found;
+    for (;;) {
+        if (desktopMs < 0 && enterDesktop(name)) desktopMs = millisSince(start);
+        if (desktopMs >= 0) found.main = findMainWindow();
+        if (found.main && mainMs < 0) mainMs = millisSince(start);
+        found.view = found.main ? findQuoteView(found.main) : nullptr;
+        if (found.view) {
+            GetWindowThreadProcessId(found.main, &found.pid);
+            found.startMs = millisSince(start);
+            return found;
+        }
+        if (Clock::now() - start >= limit) break;
+        std::this_thread::sleep_for(poll);
+    }
+    std::fprintf(stderr, "%s: no program window on desktop %s\n", probeName, name.c_str());
+    if (desktopMs < 0) {
+        std::fprintf(stderr, "%s: the desktop did not come in %ld ms\n", probeName, millisSince(start));
+    } else {
+        std::fprintf(stderr, "%s: desktop entered after %ld ms, main window %s, top-level windows: %s\n", probeName,
+                     desktopMs, mainMs < 0 ? "never" : ("after " + std::to_string(mainMs) + " ms").c_str(),
+                     toUtf8(topLevelTitles()).c_str());
+    }
+    return std::nullopt;
+}
+
+HWND findDialog(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found = nullptr;
+    } search{pid};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t cls[16] = {};
+            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+            if (owner != s.pid || std::wstring_view(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+            s.found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void closeAndTime(HWND main, HANDLE process) {
+    const auto start = Clock::now();
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    long exitMs = -1;
+    DWORD code = STILL_ACTIVE;
+    if (process && WaitForSingleObject(process, static_cast<DWORD>(std::chrono::milliseconds(kExitLimit).count())) ==
+                       WAIT_OBJECT_0) {
+        exitMs = millisSince(start);
+        GetExitCodeProcess(process, &code);
+    }
+    writeStdout("exit_ms=" + std::to_string(exitMs) + "\nexit_code=" +
+                (exitMs < 0 ? std::string("none") : std::to_string(code)) + "\n");
 }
 
 void writeStdout(const std::string& bytes) {

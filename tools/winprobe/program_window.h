@@ -4,13 +4,47 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace citrelle::probe {
 
 inline constexpr std::wstring_view kMainTitle = L"Citrelle 2.0";
+// A hung program must not hang a probe: no message waits longer for an answer.
+inline constexpr UINT kHungMs = 5000;
+// The longest the program's window may take to answer a message.
+inline constexpr long kAnswerLimitMs = 200;
+// The longest a probe waits for the program to exit after a close.
+inline constexpr std::chrono::seconds kExitLimit{10};
+// Texts a source shows in the quote view while it waits for its transfer.
+inline constexpr std::wstring_view kLoadingTexts[] = {
+    L"Загрузка цитаты, подождите.......",
+    L"Идет подгрузка бездны...",
+    L"Идет подгрузка аппрувира...",
+};
+// One of kLoadingTexts, or of `alsoLoading` (texts a probe counts as loading too).
+bool isLoadingText(std::wstring_view text, std::span<const std::wstring_view> alsoLoading = {});
+
+// The running program as found on its desktop.
+struct FoundProgram {
+    HWND main = nullptr;
+    HWND view = nullptr;
+    DWORD pid = 0;
+    long startMs = 0;  // from the start of the wait until the view was there
+};
+// Enters the desktop `name` and waits there for the main window and its quote view,
+// looking every `poll` until `limit` has passed; the desktop itself may come late
+// while the program starts. On failure it says on stderr, after `probeName`, what it
+// found of the program and when.
+std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono::milliseconds limit,
+                                           std::chrono::milliseconds poll, const char* probeName);
+// A visible dialog window (a message box, the save dialog) of the process `pid`, or null.
+HWND findDialog(DWORD pid);
+// Closes the program and prints "exit_ms" (-1: no exit within kExitLimit) and "exit_code".
+void closeAndTime(HWND main, HANDLE process);
 
 // Moves the calling thread to the desktop `name`; false while it does not exist.
 // Must come before the thread owns any window; the handle stays open for the process's life.
