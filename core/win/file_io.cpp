@@ -120,10 +120,18 @@ bool PendingFile::commit() {
     file_.reset();
     // A file another program has open (a virus scanner, a reader of the file)
     // cannot be replaced until it lets go, which is mostly a moment later.
+    // A folder or a read-only file in the way refuses the same way, for good: the
+    // GUI thread does not sleep on those.
     for (int attempt = 1;; ++attempt) {
         if (MoveFileExW(part_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         const DWORD error = GetLastError();
         if (attempt == kReplaceAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) break;
+        const DWORD attributes = GetFileAttributesW(target_.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+            SetLastError(error);
+            break;
+        }
         Sleep(kReplaceRetryMs);
     }
     logLastError("replacing " + name_, "MoveFileExW");
