@@ -168,20 +168,13 @@ clean_slot() {
 run_program() {
   local dir=$1 slot=$2 base=$3 extra=$4
   shift 4
+  local lines=()
+  [[ -n $extra ]] && IFS=';' read -r -a lines <<<"$extra"
   cp "$program" "$dir/citrelle.exe"
-  {
-    printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
-      "$base" "$base" "$base"
-    if [[ -n $extra ]]; then printf "${extra//;/\\r\\n}\r\n"; fi
-  } >"$dir/settings.ini"
-  local desktop=cell-$(basename "$dir")
-  export CITRELLE_WINEPREFIX=$prefixes/slot-$slot
-  "$wine_run" explorer "/desktop=$desktop,800x600" "$dir/citrelle.exe" >"$dir/program.out" 2>&1 &
-  local program_pid=$!
-  timeout 180 "$wine_run" "$probe" --desktop "$desktop" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
-  WINEPREFIX=$CITRELLE_WINEPREFIX "$wineserver" -k 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  cat "$CITRELLE_WINEPREFIX"/drive_c/users/*/Temp/citrelle/citrelle.log* >"$dir/fault.log" 2>/dev/null || true
+  program_settings "$dir" "$base" "${lines[@]}"
+  local prefix=$prefixes/slot-$slot desktop=cell-$(basename "$dir")
+  program_run "$dir" "$prefix" "$desktop" "$probe" --desktop "$desktop" "$@"
+  cat "$prefix"/drive_c/users/*/Temp/citrelle/citrelle.log* >"$dir/fault.log" 2>/dev/null || true
 }
 
 # One value of the probe's report.
