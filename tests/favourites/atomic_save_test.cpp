@@ -106,5 +106,16 @@ TEST(AtomicSave, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(contentOf(file), kOld);
 }
 
+// A folder where the file belongs refuses the save for good: the save fails at
+// once, leaves the folder and takes its partial file away.
+TEST(AtomicSave, AFolderInTheFilesPlaceFailsTheSaveAndLeavesNoPartialFile) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.pathOf("izbrannoe.qfv");
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(replaceWholeFile(folder.name1251("izbrannoe.qfv"), "1>a\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(file.wstring() + L".part"));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 }  // namespace
 }  // namespace citrelle
