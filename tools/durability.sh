@@ -16,7 +16,7 @@
 #     and keep every line it could list when it adds a quote.
 #   CITRELLE_DURABILITY_RUNS    runs of each close case (default 20); the kill runs are
 #                               two and a half times as many (default 50)
-#   CITRELLE_DURABILITY_SLOTS   parallel slots (default 3)
+#   CITRELLE_DURABILITY_SLOTS   parallel slots (default: one a core)
 #   CITRELLE_DURABILITY_ONLY    run only the cases whose name matches this regex
 #   CITRELLE_DURABILITY_KEEP    keep the runs' folders; a failing run keeps them
 #   CITRELLE_BUILD              the build folder (default build/)
@@ -30,7 +30,9 @@ fi
 
 runs=${CITRELLE_DURABILITY_RUNS:-20}
 kills=$((runs * 5 / 2))
-slots=${CITRELLE_DURABILITY_SLOTS:-3}
+# One run a core: a program that shares its core with another run's is timed on
+# the time it waits for the processor.
+slots=${CITRELLE_DURABILITY_SLOTS:-$(nproc)}
 only=${CITRELLE_DURABILITY_ONLY:-}
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"

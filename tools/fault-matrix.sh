@@ -18,7 +18,7 @@
 # Cells run in parallel slots, each with a Wine prefix of its own (so that the page
 # files and the cache in its user folders are its own) and one cell at a time; each
 # cell starts without anything an earlier cell left there.
-#   CITRELLE_MATRIX_SLOTS   parallel slots (default 3)
+#   CITRELLE_MATRIX_SLOTS   parallel slots (default: one a core)
 #   CITRELLE_MATRIX_ONLY    run only the cells whose "source/fault" matches this regex
 #   CITRELLE_MATRIX_KEEP    keep the cells' folders (settings, request logs, probe
 #                           reports) even when every cell passes; a failing run keeps them
@@ -33,7 +33,9 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 jobs=${CITRELLE_JOBS:-$(nproc)}
-slots=${CITRELLE_MATRIX_SLOTS:-3}
+# One cell a core: a program that shares its core with another cell's is timed on
+# the time it waits for the processor, and a 5 MB page's step then looks like a hang.
+slots=${CITRELLE_MATRIX_SLOTS:-$(nproc)}
 only=${CITRELLE_MATRIX_ONLY:-}
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"
