@@ -12,6 +12,11 @@ shift
 
 wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || wine=$(command -v wine64 || command -v wine)
+# Without address randomisation: Debian's loader sits at a fixed address just below
+# the page Wine must map at 0x7ffe0000, and Linux puts the loader's heap anywhere in
+# the gigabyte above it; now and then its heap covered that page
+# and the program died with "failed to map the shared user data" (2 of 732 starts).
+wine=(setarch "$(uname -m)" -R "$wine")
 
 # The prefix lives in the build folder: the nearest folder above the program
 # that holds CMakeCache.txt, unless the caller names one.
@@ -35,11 +40,11 @@ if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
   (
     flock 9
     if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
-      WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1 || true
+      WINEDLLOVERRIDES="mscoree,mshtml=" "${wine[@]}" wineboot -i >/dev/null 2>&1 || true
       if [[ -n ${CITRELLE_WINE_DPI:-} ]]; then
-        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$CITRELLE_WINE_DPI" /f >/dev/null 2>&1
+        "${wine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$CITRELLE_WINE_DPI" /f >/dev/null 2>&1
       fi
-      "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+      "$(dirname "${wine[-1]}")/wineserver" -w 2>/dev/null || true
       touch "$WINEPREFIX/.citrelle-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -49,7 +54,7 @@ fi
 # program's descriptors and outlive it, and CTest would wait for them to close a pipe.
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-run=("$wine" "$program" "$@")
+run=("${wine[@]}" "$program" "$@")
 [[ -n ${DISPLAY:-} ]] || run=(xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}")
 set +e
 "${run[@]}" >"$out" 2>"$err"

@@ -82,6 +82,8 @@ for f in "$site_exe" "$citrelle_exe" "$reference_exe" "$probe_exe"; do
 done
 
 wine=/usr/lib/wine/wine64
+# Without address randomisation, as tools/wine-run.sh runs it (and for the same reason).
+norandom=(setarch "$(uname -m)" -R)
 wineserver=/usr/lib/wine/wineserver
 work=$win/launch-bench
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEARCH=win64
@@ -134,7 +136,7 @@ site=http://127.0.0.1:$(head -n1 "$work/port")
 # The prefix is made once and kept; a persistent server spares each launch its start.
 if [[ ! -f $WINEPREFIX/.launch-bench-ready ]]; then
   echo "== creating the Wine prefix $WINEPREFIX"
-  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1 || true
+  WINEDLLOVERRIDES="mscoree,mshtml=" "${norandom[@]}" "$wine" wineboot -i >/dev/null 2>&1 || true
   "$wineserver" -w
   touch "$WINEPREFIX/.launch-bench-ready"
 fi
@@ -153,7 +155,7 @@ printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\npro
 mkfifo "$work/probe.in" 2>/dev/null || [[ -p $work/probe.in ]] || die "cannot make $work/probe.in"
 probe_out=$work/probe.out
 : >"$probe_out"
-"$wine" "$probe_exe" --not "$loading_text" --not "$offline_text" --timeout "$timeout_s" --hold "$hold_ms" \
+"${norandom[@]}" "$wine" "$probe_exe" --not "$loading_text" --not "$offline_text" --timeout "$timeout_s" --hold "$hold_ms" \
   --close <"$work/probe.in" >"$probe_out" 2>"$work/probe.err" &
 probe_pid=$!
 exec {probe_in}>"$work/probe.in"
@@ -174,7 +176,7 @@ measure() {
   wait_for_line "$probe_out" "^ready $id " 30 || die "the probe did not take run $id (see $work/probe.err)"
 
   local launched=${EPOCHREALTIME/./}
-  (cd "$(dirname "$exe")" && exec /usr/bin/time -f %M -o "$work/memory" "$wine" "$exe" "$@" \
+  (cd "$(dirname "$exe")" && exec /usr/bin/time -f %M -o "$work/memory" "${norandom[@]}" "$wine" "$exe" "$@" \
     </dev/null >"$work/$name.log" 2>&1) &
   local program_pid=$!
 

@@ -107,7 +107,7 @@ program_run() {
 prefix_processes() {
   local pid
   for pid in $(pgrep -d ' ' -f 'wine|\.exe'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" &&
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" &&
       ps -o pid=,stat=,etime=,args= -p "$pid"
   done
   return 0
