@@ -16,6 +16,8 @@ std::string memoText(std::string_view text);
 // Every line break, whether CR LF, a lone CR or a lone LF, becomes CR LF.
 // Nothing is appended at the end.
 std::string normalizeLineBreaks(std::string_view text);
+// True when every line break of the text is CR LF already.
+bool hasNormalLineBreaks(std::string_view text);
 
 // The folders an INI file name may start from.
 struct IniFolders {
@@ -47,20 +49,33 @@ inline std::string memoText(std::string_view text) {
     return out;
 }
 
+inline bool hasNormalLineBreaks(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        if (c == '\n' || i + 1 == text.size() || text[i + 1] != '\n') return false;
+        ++i;
+    }
+    return true;
+}
+
 inline std::string normalizeLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
+    // Runs without a lone CR or LF are copied whole: a page holds megabytes of them.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            out.append("\r\n");
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out.append("\r\n");
-        } else {
-            out.push_back(c);
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
         }
+        out.append(text.substr(run, i - run));
+        out.append("\r\n");
+        run = i + 1;
     }
+    out.append(text.substr(run));
     return out;
 }
 

@@ -118,11 +118,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Cells whose late answer is a known fault, not yet mended: a 5 MB page without
-# quotes holds the GUI thread past 200 ms (about 250-370 ms here). Their late
-# answer shows as KNOWN and does not fail the run; every other check still does.
-known_late=("abyss|garbage" "approved|garbage")
-
 # Starts a quote site for one cell; prints its base address. $1 cell folder, $2 fault
 # list, $3 more flags.
 start_site() {
@@ -270,10 +265,6 @@ run_cell() {
     if ((count > presses || count < needed)); then requests+=" FAIL"; fi
   fi
   judge_program "$dir"
-  local known
-  for known in "${known_late[@]}"; do
-    [[ "$row|$fault" == "$known" ]] && answers=${answers/ late FAIL/ late KNOWN}
-  done
   echo "$row|$fault|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
 }
 
@@ -362,7 +353,6 @@ for f in "${cell_files[@]}" "${settings_files[@]}"; do
   [[ -f $f ]] && ! grep -q FAIL "$f" || ((++failures))
 done
 echo
-known=$(cat "${cell_files[@]}" 2>/dev/null | grep -c KNOWN || true)
-echo "$failures failing cells, $known known late (a known fault, see the script); $(($(date +%s) - started)) s"
+echo "$failures failing cells; $(($(date +%s) - started)) s"
 ((failures == 0)) || status=1
 exit $status

@@ -12,6 +12,11 @@ WinSettings hidden(WinSettings s) {
     return s;
 }
 
+SharedText withNormalLineBreaks(std::string text) {
+    if (!hasNormalLineBreaks(text)) text = normalizeLineBreaks(text);
+    return SharedText(std::move(text));
+}
+
 }  // namespace
 
 THIRichEdit::THIRichEdit(Win& parent, const WinSettings& window, const RichEditSettings& settings)
@@ -26,14 +31,15 @@ THIRichEdit::~THIRichEdit() {
 void THIRichEdit::work(std::uint16_t port, TData& d) {
     switch (port) {
     case In::settext:
-        buffer_ = toText(d);
+        // A text with CR LF breaks only, as the loaders' cleaned pages are, is shared as it came.
+        text_ = d.type == DataType::String && hasNormalLineBreaks(d.text) ? d.text : withNormalLineBreaks(toText(d));
         fireNull(changed);
         break;
     case In::load: {
         // Pages are loaded as plain text, whatever their extension; a file
         // that cannot be read leaves the buffer empty.
         std::string name = readText(d, file, settings_.FileName);
-        buffer_ = readWholeFile(name).value_or(std::string());
+        text_ = withNormalLineBreaks(readWholeFile(name).value_or(std::string()));
         break;
     }
     default:
@@ -44,7 +50,7 @@ void THIRichEdit::work(std::uint16_t port, TData& d) {
 void THIRichEdit::get(std::uint16_t port, TData& out) {
     switch (port) {
     case Get::text:
-        out = TData::of(normalizeLineBreaks(buffer_));
+        out = TData::of(text_);
         break;
     case Get::handle:
         out = TData::of(handleValue());

@@ -1,8 +1,12 @@
 // A hidden text buffer: takes a whole text or loads a file as plain text, and
 // gives its text back with every line break as CR LF. Its window never shows.
+// The text is kept with its line breaks made CR LF when it comes, and shared
+// with every reader: a loader reads a page of megabytes four times over.
 #pragma once
 
 #include <string>
+
+#include "core/shared_text.h"
 
 #include "core/win/win.h"
 
@@ -32,7 +36,7 @@ public:
 
 private:
     RichEditSettings settings_;
-    std::string buffer_;
+    SharedText text_;
 };
 
 }  // namespace citrelle

@@ -39,8 +39,17 @@ TEST(NormalizeLineBreaks, EveryBreakBecomesCrLf) {
         {"a\n\rb", "a\r\n\r\nb"},
         {"a\r\rb\n\n", "a\r\n\r\nb\r\n\r\n"},
         {"\t\t</div>\n\t\t<div>", "\t\t</div>\r\n\t\t<div>"},
+        {"a\r", "a\r\n"},
+        {"\n", "\r\n"},
+        {"\r\n\r", "\r\n\r\n"},
+        {std::string("a\0\rb", 4), std::string("a\0\r\nb", 5)},
     };
-    for (const Case& c : cases) EXPECT_EQ(normalizeLineBreaks(c.in), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(normalizeLineBreaks(c.in), c.out) << c.in;
+        // A text is normal exactly when normalizing leaves it as it is.
+        EXPECT_EQ(hasNormalLineBreaks(c.in), c.in == c.out) << c.in;
+        EXPECT_TRUE(hasNormalLineBreaks(c.out)) << c.in;
+    }
 }
 
 TEST(IniFileName, MacrosAndProgramFolder) {
