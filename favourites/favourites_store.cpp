@@ -237,8 +237,9 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
     Wiring wire(*this);
     EditMulti& port = ports();
 
+    // Hidden until first shown: behind the quote view it would only cost drawing at start.
     const WinSettings area{.Left = 0, .Top = 43, .Width = 627, .Height = 440, .Align = align::Client,
-                           .Color = kPanelColor};
+                           .Color = kPanelColor, .Visible = false};
     panel_ = &make<THIPanel>(parent, area,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});

@@ -54,6 +54,8 @@ PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings, std::shar
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto transfers = TransferLine::make();
     auto& form = wire.make<THIMainForm>();
+    // Every window docks once, when the engine starts, not again for each sibling made.
+    form.deferLayouts();
     auto& notice = wire.make<MultiElement>(hostFor<TClassChildPanelEx_D6D014>);
     notice.create<TClassChildPanelEx_D6D014>(form);
     auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);

@@ -115,6 +115,7 @@ THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& sett
     if (bigIcon_) SendMessageW(handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 
     engine().registerStart([this] {
+        flushLayouts();
         fireNull(started);
         if (handle() && !IsWindowVisible(handle())) ShowWindow(handle(), SW_SHOWNORMAL);
     });

@@ -515,8 +515,32 @@ void Win::relayoutParent() {
     if (parent_ && s_.Align != align::None) parent_->layoutChildren();
 }
 
+void Win::deferLayouts() {
+    if (!parent_) layoutsDeferred_ = true;
+}
+
+void Win::flushLayouts() {
+    if (!layoutsDeferred_) return;
+    layoutsDeferred_ = false;
+    std::vector<Win*> pending = std::move(pendingLayouts_);
+    pendingLayouts_.clear();
+    const auto depth = [](const Win* w) {
+        int d = 0;
+        for (; w->parent_; w = w->parent_) ++d;
+        return d;
+    };
+    // A parent's docking sizes its children, which then dock their own with their final size.
+    std::stable_sort(pending.begin(), pending.end(), [&](Win* a, Win* b) { return depth(a) < depth(b); });
+    for (Win* w : pending) w->layoutChildren();
+}
+
 void Win::layoutChildren() {
     if (!handle() || children_.empty()) return;
+    if (Win& top = topLevel(); top.layoutsDeferred_) {
+        if (std::find(top.pendingLayouts_.begin(), top.pendingLayouts_.end(), this) == top.pendingLayouts_.end())
+            top.pendingLayouts_.push_back(this);
+        return;
+    }
     std::vector<DockItem> items;
     std::vector<Win*> placed;
     for (Win* child : children_) {

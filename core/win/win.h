@@ -137,6 +137,11 @@ public:
 
     // Docks the children again (size or visibility of a docked child changed).
     void layoutChildren();
+    // Top-level windows: while a window tree is built, each docked child made
+    // would dock all its siblings again; deferred, every container docks once,
+    // parents first, when the layouts are flushed.
+    void deferLayouts();
+    void flushLayouts();
 
     void addHook(MessageHook& hook);
     void removeHook(MessageHook& hook);
@@ -229,6 +234,8 @@ private:
     UniqueFont font_;
     UniqueBrush brush_;
     UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
+    bool layoutsDeferred_ = false;  // top-level windows: see deferLayouts()
+    std::vector<Win*> pendingLayouts_;
     bool subclassed_ = false;
     bool trackingLeave_ = false;
     unsigned nextCommandId_ = 1000;

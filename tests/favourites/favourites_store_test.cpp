@@ -121,9 +121,12 @@ TEST_F(FavouritesStore, ToggleShowsAndHidesThePanelOverItsSiblings) {
     build();
     test::TestPanel quoteView(*form, WinSettings{.Align = align::Client});
     ASSERT_FALSE(panelOnTop());
+    // Hidden until first shown: nothing to draw behind the view, nothing for Tab to reach.
+    EXPECT_FALSE(IsWindowVisible(store->panel().handle()));
 
     send(Store::In::toggle);
     EXPECT_TRUE(panelOnTop());
+    EXPECT_TRUE(IsWindowVisible(store->panel().handle()));
     EXPECT_EQ(toInteger(read(Store::Get::shown)), 1);
     EXPECT_EQ(listed(), (Lines{"1", "2"}));
     EXPECT_EQ(out.count(Store::Out::toggled), 1u);

@@ -53,6 +53,32 @@ TEST_F(LayoutTest, MainWindowStripsAtTwoSizes) {
     }
 }
 
+// Deferred while the windows are made, each container docks once when the
+// layouts are flushed, parents first, and ends where docking at once puts it.
+TEST_F(LayoutTest, DeferredDockingEndsWhereDockingAtOnceDoes) {
+    resizeClient(627, 537);
+    form->deferLayouts();
+    THIMemo view(*form, docked(align::Client, 627, 527));
+    TestPanel toolbar(*form, docked(align::Top, 627, 43));
+    TestPanel bar(*form, docked(align::Bottom, 627, 44));
+    TestPanel buttons(bar, docked(align::Right, 192, 42));
+    TestPanel first(buttons, docked(align::Left, 90, 42));
+    EXPECT_TRUE(sameRect(test::rectInParent(view.handle()), RECT{0, 0, 627, 527}))
+        << "docked before the flush: " << show(test::rectInParent(view.handle()));
+
+    form->flushLayouts();
+    EXPECT_TRUE(sameRect(test::rectInParent(toolbar.handle()), RECT{0, 0, 627, 43}));
+    EXPECT_TRUE(sameRect(test::rectInParent(bar.handle()), RECT{0, 493, 627, 537}));
+    EXPECT_TRUE(sameRect(test::rectInParent(view.handle()), RECT{0, 43, 627, 493}))
+        << show(test::rectInParent(view.handle()));
+    EXPECT_TRUE(sameRect(test::rectInParent(buttons.handle()), RECT{435, 0, 627, 44}));
+    EXPECT_TRUE(sameRect(test::rectInParent(first.handle()), RECT{0, 0, 90, 44}));
+
+    // From then on every change docks at once again.
+    resizeClient(700, 537);
+    EXPECT_TRUE(sameRect(test::rectInParent(buttons.handle()), RECT{508, 0, 700, 44}));
+}
+
 TEST_F(LayoutTest, HidingADockedStripGivesItsRoomToTheRest) {
     resizeClient(600, 400);
     THIMemo view(*form, docked(align::Client, 10, 10));
