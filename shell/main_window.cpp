@@ -125,11 +125,7 @@ Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote) {
         copyQuote,
         {windows.form, THIMainForm::In::close},
     }));
-    auto& show = wire.fanOut({
-        {icon, THITrayIcon::In::hide},
-        {icon, THITrayIcon::In::restore},
-    });
-    return {icon, menu, show};
+    return {icon, menu, Port{icon, THITrayIcon::In::show}};
 }
 
 }  // namespace citrelle

@@ -69,15 +69,15 @@ struct QuoteCopy {
 };
 QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
 
-// main_window.cpp: the tray icon and its menu; `show` adds the icon and shows
-// the window; the menu's "Копировать" fires `copyQuote`.
+// main_window.cpp: the tray icon and its menu; `show` shows the window and adds
+// the icon once the window is idle; the menu's "Копировать" fires `copyQuote`.
 struct Tray {
     struct Item {
         enum : std::int32_t { restore = 0, hide = 1, copy = 2, exit = 3 };
     };
     THITrayIcon& icon;
     THIPopupMenu& menu;
-    THIHub& show;
+    Port show;
 };
 Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote);
 

@@ -11,6 +11,8 @@ constexpr UINT kIconId = 1;
 constexpr std::size_t kMaxHint = 63;
 // A busy shell can time out on an icon it would take a moment later.
 constexpr int kAddAttempts = 3;
+// The owner's timer that adds the icon after `show`; no other timer of the window uses it.
+constexpr UINT_PTR kAddLaterTimer = 0xC171;
 }  // namespace
 
 THITrayIcon::THITrayIcon(Win& owner, const TrayIconSettings& settings)
@@ -19,6 +21,7 @@ THITrayIcon::THITrayIcon(Win& owner, const TrayIconSettings& settings)
 }
 
 THITrayIcon::~THITrayIcon() {
+    if (owner_.handle()) KillTimer(owner_.handle(), kAddLaterTimer);
     removeIcon();
     owner_.removeHook(*this);
 }
@@ -86,9 +89,22 @@ void THITrayIcon::restoreOwner() {
     SetForegroundWindow(hwnd);
 }
 
+void THITrayIcon::showOwner() {
+    HWND hwnd = owner_.handle();
+    if (!hwnd) return;
+    // A timer's message comes only when the thread has no other message and nothing to paint.
+    if (settings_.KeepIcon && !shown_ && !SetTimer(hwnd, kAddLaterTimer, USER_TIMER_MINIMUM, nullptr)) addIcon();
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd);
+}
+
 void THITrayIcon::work(std::uint16_t port, TData&) {
-    if (port == In::restore) restoreOwner();
-    else if (port == In::hide) hideOwner();
+    switch (port) {
+    case In::restore: restoreOwner(); break;
+    case In::hide: hideOwner(); break;
+    case In::show: showOwner(); break;
+    default: break;
+    }
 }
 
 void THITrayIcon::mouse(UINT message) {
@@ -127,6 +143,11 @@ bool THITrayIcon::hookMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
         return false;
     }
     switch (msg) {
+    case WM_TIMER:
+        if (w != kAddLaterTimer) return false;
+        KillTimer(owner_.handle(), kAddLaterTimer);
+        addIcon();  // nothing when a minimise or close added it meanwhile
+        return true;
     case WM_SYSCOMMAND:
         if ((w & 0xFFF0) == SC_MINIMIZE) {
             // Without a notification area the window minimises as any other.

@@ -4,6 +4,11 @@
 // owner removes the icon, a new owner icon updates it, and a restarted shell
 // gets the icon back.
 //
+// `show` shows the owner at once; with KeepIcon the icon follows once the
+// owner's thread has nothing else to do. Adding it is a call into the shell's
+// process that can take tens of milliseconds, which the first paint and the
+// first answers need not wait for.
+//
 // Where the system has no notification area (the icon cannot be added), a
 // minimise minimises normally and the owner gets a taskbar button, so the
 // window can never be lost.
@@ -26,7 +31,7 @@ struct TrayIconSettings {
 class THITrayIcon : public Element, private MessageHook {
 public:
     struct In {
-        enum : std::uint16_t { restore = 0, hide = 1 };
+        enum : std::uint16_t { restore = 0, hide = 1, show = 2 };
     };
     // The tray's callback message to the owner.
     static constexpr UINT kCallbackMessage = WM_USER + 1;
@@ -55,6 +60,7 @@ private:
     void removeIcon();
     void hideOwner();
     void restoreOwner();
+    void showOwner();
     void mouse(UINT message);
 
     Win& owner_;

@@ -15,6 +15,8 @@ namespace {
 // Marks the windows whose GWLP_USERDATA holds a Win of this program.
 constexpr wchar_t kMark[] = L"Citrelle.Win";
 constexpr UINT_PTR kSubclassId = 1;
+// The top-level window's timer that registers the hints held back while it was built.
+constexpr UINT_PTR kHintsTimer = 0xC172;
 
 Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -204,6 +206,7 @@ void Win::detach() {
     RemovePropW(hwnd, kMark);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     tooltip_.reset();
+    pendingTools_.clear();
 }
 
 Win* Win::fromHandle(HWND hwnd) {
@@ -264,6 +267,11 @@ LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
         // cannot leave the tracking switched on.
         trackingLeave_ = false;
         onMouseLeave();
+    }
+    if (msg == WM_TIMER && w == kHintsTimer && !parent_) {
+        KillTimer(handle(), kHintsTimer);
+        registerPendingTools();
+        return 0;
     }
     LRESULT result = 0;
     if (!hooks_.empty()) {
@@ -491,6 +499,24 @@ void Win::setHint(const std::string& hint) {
 void Win::addTool(HWND tool, const std::string& text) {
     Win& top = topLevel();
     if (!top.handle()) return;
+    if (top.layoutsDeferred_ || !top.pendingTools_.empty()) {
+        auto& pending = top.pendingTools_;
+        const auto same = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.first == tool; });
+        if (same != pending.end()) same->second = text;
+        else pending.emplace_back(tool, text);
+        return;
+    }
+    top.registerTool(tool, text);
+}
+
+void Win::registerPendingTools() {
+    for (const auto& [tool, text] : std::exchange(pendingTools_, {})) {
+        if (IsWindow(tool)) registerTool(tool, text);
+    }
+}
+
+void Win::registerTool(HWND tool, const std::string& text) {
+    Win& top = *this;
     if (!top.tooltip_) {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
         InitCommonControlsEx(&icc);
@@ -532,6 +558,9 @@ void Win::flushLayouts() {
     // A parent's docking sizes its children, which then dock their own with their final size.
     std::stable_sort(pending.begin(), pending.end(), [&](Win* a, Win* b) { return depth(a) < depth(b); });
     for (Win* w : pending) w->layoutChildren();
+    // A timer's message comes only when the thread has no other message and nothing to paint.
+    if (!pendingTools_.empty() && !SetTimer(handle(), kHintsTimer, USER_TIMER_MINIMUM, nullptr))
+        registerPendingTools();
 }
 
 void Win::layoutChildren() {

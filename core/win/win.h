@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/element.h"
@@ -139,7 +140,9 @@ public:
     void layoutChildren();
     // Top-level windows: while a window tree is built, each docked child made
     // would dock all its siblings again; deferred, every container docks once,
-    // parents first, when the layouts are flushed.
+    // parents first, when the layouts are flushed. The hints made meanwhile wait
+    // longer: they join the tooltip once the window is first idle, after its
+    // first paint, since each costs a round trip that nobody needs before then.
     void deferLayouts();
     void flushLayouts();
 
@@ -218,6 +221,8 @@ private:
     bool reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     void relayoutParent();
     void addTool(HWND tool, const std::string& text);
+    void registerTool(HWND tool, const std::string& text);  // top-level windows
+    void registerPendingTools();                            // top-level windows
     // Top-level windows: shows everything at `dpi`, in `suggested` (screen
     // coordinates) or, without one, at the present top-left corner.
     void changeDpi(int dpi, const RECT* suggested);
@@ -234,6 +239,7 @@ private:
     UniqueFont font_;
     UniqueBrush brush_;
     UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
+    std::vector<std::pair<HWND, std::string>> pendingTools_;  // top-level: hints not in the tooltip yet
     bool layoutsDeferred_ = false;  // top-level windows: see deferLayouts()
     std::vector<Win*> pendingLayouts_;
     bool subclassed_ = false;

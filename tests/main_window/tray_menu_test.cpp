@@ -55,6 +55,35 @@ TEST_F(TrayTest, HideAddsTheIconAndRestoreKeepsIt) {
     EXPECT_TRUE(tray->iconShown());
 }
 
+TEST_F(TrayTest, ShowShowsTheWindowAtOnceAndAddsTheIconWhenIdle) {
+    ShowWindow(form->handle(), SW_HIDE);
+    input(THITrayIcon::In::show);
+    EXPECT_TRUE(visible());
+    EXPECT_FALSE(tray->iconShown()) << "the icon waits for the window's first idle moment";
+    ASSERT_TRUE(test::pumpUntil([&] { return tray->iconShown(); }, 5000));
+    EXPECT_TRUE(visible());
+}
+
+TEST_F(TrayTest, AMinimiseBeforeTheIdleMomentAddsTheIconOnce) {
+    input(THITrayIcon::In::show);
+    SendMessageW(form->handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(tray->iconShown());
+    EXPECT_FALSE(visible());
+    // The waiting add finds the icon there and leaves the window hidden.
+    test::pumpFor(100);
+    EXPECT_TRUE(tray->iconShown());
+    EXPECT_FALSE(visible());
+}
+
+TEST_F(TrayTest, ShowWithoutKeepIconShowsOnlyTheWindow) {
+    THITrayIcon plain(*form, TrayIconSettings{.Hint = "x"});
+    TData d;
+    plain.work(THITrayIcon::In::show, d);
+    EXPECT_TRUE(visible());
+    test::pumpFor(100);
+    EXPECT_FALSE(plain.iconShown());
+}
+
 TEST_F(TrayTest, RestoreWithoutIconDoesNothing) {
     ShowWindow(form->handle(), SW_HIDE);
     input(THITrayIcon::In::restore);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/win/memo.h"
@@ -177,6 +179,18 @@ std::vector<HWND> tooltipsOf(HWND owner) {
     return s.found;
 }
 
+// The hint a tooltip holds for the child window `tool` of `owner`.
+std::wstring toolText(HWND tip, HWND owner, HWND tool) {
+    wchar_t text[80] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = owner;
+    ti.uId = reinterpret_cast<UINT_PTR>(tool);
+    ti.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
+    return text;
+}
+
 TEST_F(LayoutTest, HintsShareOneTooltipPerTopLevelWindow) {
     TestPanel a(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Предыдущая цитата"});
     TestPanel b(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Следующая цитата"});
@@ -184,15 +198,31 @@ TEST_F(LayoutTest, HintsShareOneTooltipPerTopLevelWindow) {
     std::vector<HWND> tips = tooltipsOf(form->handle());
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(SendMessageW(tips[0], TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(toolText(tips[0], form->handle(), b.handle()), L"Следующая цитата");
+}
 
-    wchar_t text[80] = {};
-    TTTOOLINFOW ti{};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.hwnd = form->handle();
-    ti.uId = reinterpret_cast<UINT_PTR>(b.handle());
-    ti.lpszText = text;
-    SendMessageW(tips[0], TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
-    EXPECT_STREQ(text, L"Следующая цитата");
+// Hints made while the window is built join the tooltip once it is idle, each
+// with its last text; a window gone by then is left out.
+TEST_F(LayoutTest, HintsMadeWhileTheWindowIsBuiltJoinTheTooltipWhenIdle) {
+    form->deferLayouts();
+    TestPanel a(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Предыдущая цитата"});
+    TestPanel b(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Следующая"});
+    auto gone = std::make_unique<TestPanel>(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Удалить"});
+    b.setHint("Следующая цитата");
+    gone.reset();
+    form->flushLayouts();
+    EXPECT_TRUE(tooltipsOf(form->handle()).empty()) << "registered before the window was idle";
+
+    std::vector<HWND> tips;
+    ASSERT_TRUE(test::pumpUntil([&] { return !(tips = tooltipsOf(form->handle())).empty(); }, 5000));
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(SendMessageW(tips[0], TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(toolText(tips[0], form->handle(), a.handle()), L"Предыдущая цитата");
+    EXPECT_EQ(toolText(tips[0], form->handle(), b.handle()), L"Следующая цитата");
+
+    // From then on a hint joins at once.
+    TestPanel c(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Копировать"});
+    EXPECT_EQ(SendMessageW(tips[0], TTM_GETTOOLCOUNT, 0, 0), 3);
 }
 
 TEST_F(LayoutTest, HandleOutputNamesTheWindow) {
