@@ -23,9 +23,33 @@ namespace {
 const std::uint32_t kPanelColor = webColor(0xFFFBF0);
 const int kSearchHeight = 21;
 
+// The last font applied to the favourites, kept for a memo made later (the
+// memo itself takes fonts only).
+class LastFont final : public Element {
+public:
+    struct In {
+        enum : std::uint16_t { font = 0 };
+    };
+    struct Get {
+        enum : std::uint16_t { font = 0 };
+    };
+    void work(std::uint16_t port, TData& d) override {
+        if (port == In::font && d.type == DataType::Font) font_ = d;
+    }
+    void get(std::uint16_t port, TData& out) override {
+        if (port == Get::font) out = font_;
+        else Element::get(port, out);
+    }
+
+private:
+    TData font_;
+};
+
+}  // namespace
+
 // The store itself: the file's lines, the entries listed, and what each
 // command does with them. The panel's windows are joined to it by links.
-class FavouritesStore final : public Element, private ArraySource {
+class TClassChildPanelEx_D49958::Store final : public Element, private ArraySource {
 public:
     struct In {
         enum : std::uint16_t { toggle = 0, add, remove, clear, sort, refresh, hide, select, filter, copy };
@@ -35,8 +59,14 @@ public:
     };
 
     // The file is read at once: a command before the first refresh (a sort,
-    // a delete) must not write an empty store over it.
-    FavouritesStore(std::string file, THIPanel& panel) : file_(std::move(file)), panel_(panel) { load(); }
+    // a delete) must not write an empty store over it. The panel's windows
+    // are made when the favourites are first shown.
+    Store(std::string file, TClassChildPanelEx_D49958& owner) : file_(std::move(file)), owner_(owner) {
+        load();
+    }
+
+    // The list was just made: the next listing fills it.
+    void listMade() { listed_.reset(); }
 
     Output numbers;         // the listed numbers, one per line
     Output selectedText;    // the selected entry's decoded text
@@ -151,7 +181,7 @@ private:
             shown_ = false;
             fireNull(lowered);
         } else {
-            panel_.raise();
+            owner_.panel().raise();
             shown_ = true;
         }
         refresh();
@@ -188,15 +218,18 @@ private:
     // Behind the quote view, the panel's windows keep no focus: the keys
     // would go on typing into a search field nobody sees.
     void lower() {
-        panel_.lower();
+        THIPanel* panel = owner_.panelIfMade();
+        if (!panel) return;
+        panel->lower();
         const HWND focus = GetFocus();
-        if (focus && IsChild(panel_.handle(), focus)) SetFocus(GetParent(panel_.handle()));
+        if (focus && IsChild(panel->handle(), focus)) SetFocus(GetParent(panel->handle()));
     }
 
     // The list shows only the lines with a number that the search lets
     // through: its position names the entry, whose store line may lie
     // further down.
     std::optional<FavouriteEntry> selectedEntry() {
+        if (!owner_.panelIfMade()) return std::nullopt;  // no list, no selection
         TData index;
         read(listIndex, index);
         const std::int32_t position = toInteger(index);
@@ -219,7 +252,7 @@ private:
     }
 
     std::string file_;
-    THIPanel& panel_;
+    TClassChildPanelEx_D49958& owner_;
     FavouriteLines lines_;
     std::optional<std::string> fileBytes_;  // the file as last read or written
     std::vector<FavouriteEntry> entries_;
@@ -230,17 +263,59 @@ private:
     bool shown_ = false;
 };
 
-}  // namespace
-
 TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string file)
-    : Container(In::count, Get::count), file_(std::move(file)) {
-    Wiring wire(*this);
+    : Container(In::count, Get::count), parent_(parent), file_(std::move(file)) {
     EditMulti& port = ports();
 
-    // Hidden until first shown: behind the quote view it would only cost drawing at start.
+    store_ = &make<Store>(file_, *this);
+    Store& store = *store_;
+    const auto box = [&](const char* text, const char* caption, int icon) -> THIMessage& {
+        auto& b = make<THIMessage>(parent_);
+        b.Message = text;
+        b.Caption = caption;
+        b.Icon = icon;
+        return b;
+    };
+    // "Цитата пустая" takes the entry line as its title.
+    link(store.emptyQuote, box("Цитата пустая", "", 1), THIMessage::In::show);
+    link(store.duplicate, box("Такая цитата уже есть в Избранных", "Совпадение", 4), THIMessage::In::show);
+    link(store.badNumber, box("", "Избранное", 1), THIMessage::In::show);
+    link(store.saveFailed, box("", "Избранное", 1), THIMessage::In::show);
+
+    lastFont_ = &make<LastFont>();
+    link(port.outputs[In::font], *lastFont_, LastFont::In::font);
+
+    link(port.outputs[In::toggle], store, Store::In::toggle);
+    link(port.outputs[In::add], store, Store::In::add);
+    link(port.outputs[In::refresh], store, Store::In::refresh);
+    link(port.outputs[In::hide], store, Store::In::hide);
+    link(port.outputs[In::copy], store, Store::In::copy);
+    link(store.copyQuote, port, Out::copyQuote);
+    link(port.dataInputs[Get::copiedNumber], store, Store::Get::copiedNumber);
+    link(port.dataInputs[Get::copiedText], store, Store::Get::copiedText);
+    link(store.selectedNumber, port, Out::selectedNumber);
+    link(store.lowered, port, Out::lowered);
+    link(store.toggled, port, Out::toggled);
+    link(store.stored, port, Out::stored);
+    link(port.dataInputs[Get::shown], store, Store::Get::shown);
+    link(port.dataInputs[Get::entries], store, Store::Get::entries);
+}
+
+THIPanel& TClassChildPanelEx_D49958::panel() {
+    if (!panel_) makePanel();
+    return *panel_;
+}
+
+// Hidden until first shown, the panel's windows are made then: behind the
+// quote view they would only cost the program's start.
+void TClassChildPanelEx_D49958::makePanel() {
+    Wiring wire(*this);
+    EditMulti& port = ports();
+    Store& store = *store_;
+
     const WinSettings area{.Left = 0, .Top = 43, .Width = 627, .Height = 440, .Align = align::Client,
                            .Color = kPanelColor, .Visible = false};
-    panel_ = &make<THIPanel>(parent, area,
+    panel_ = &make<THIPanel>(parent_, area,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});
     // The strip docks first, so that it spans the panel's whole width.
@@ -261,58 +336,36 @@ TClassChildPanelEx_D49958::TClassChildPanelEx_D49958(Win& parent, std::string fi
                                                 .Align = align::Client, .Color = systemColor(COLOR_WINDOW)});
     menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату\nКопировать"});
 
-    auto& store = make<FavouritesStore>(file_, *panel_);
-    const auto box = [&](const char* text, const char* caption, int icon) -> THIMessage& {
-        auto& b = make<THIMessage>(*panel_);
-        b.Message = text;
-        b.Caption = caption;
-        b.Icon = icon;
-        return b;
-    };
-    // "Цитата пустая" takes the entry line as its title.
-    link(store.emptyQuote, box("Цитата пустая", "", 1), THIMessage::In::show);
-    link(store.duplicate, box("Такая цитата уже есть в Избранных", "Совпадение", 4), THIMessage::In::show);
-    link(store.badNumber, box("", "Избранное", 1), THIMessage::In::show);
-    link(store.saveFailed, box("", "Избранное", 1), THIMessage::In::show);
-
     link(store.numbers, *list_, THIListBox::In::settext);
     link(store.selectedText, *memo_, THIMemo::In::settext);
     link(store.textCleared, *memo_, THIMemo::In::clear);
     link(store.listIndex, *list_, THIListBox::Get::index);
     link(store.listSelectedText, *list_, THIListBox::Get::selectedText);
-    link(list_->selection, store, FavouritesStore::In::select);
+    link(list_->selection, store, Store::In::select);
     // The right button opens the menu, selected entry or not.
     link(list_->mouseUp, wire.dispatch({Port::none(), {*menu_, THIPopupMenu::In::popup}}));
     link(menu_->chosen, wire.dispatch({
         {port, Out::exportQuote},
-        {store, FavouritesStore::In::remove},
-        {store, FavouritesStore::In::copy},
+        {store, Store::In::remove},
+        {store, Store::In::copy},
     }));
-    link(search_->changed, store, FavouritesStore::In::filter);
+    link(search_->changed, store, Store::In::filter);
 
     using Strip = TClassChildPanelEx_D56720;
-    link(strip_->outputs[Strip::Out::remove], store, FavouritesStore::In::remove);
-    link(strip_->outputs[Strip::Out::clear], store, FavouritesStore::In::clear);
+    link(strip_->outputs[Strip::Out::remove], store, Store::In::remove);
+    link(strip_->outputs[Strip::Out::clear], store, Store::In::clear);
     link(strip_->outputs[Strip::Out::saveAll], port, Out::exportAll);
-    link(strip_->outputs[Strip::Out::sort], store, FavouritesStore::In::sort);
+    link(strip_->outputs[Strip::Out::sort], store, Store::In::sort);
 
-    link(port.outputs[In::toggle], store, FavouritesStore::In::toggle);
-    link(port.outputs[In::add], store, FavouritesStore::In::add);
     link(port.outputs[In::font], *memo_, THIMemo::In::font);
-    link(port.outputs[In::refresh], store, FavouritesStore::In::refresh);
-    link(port.outputs[In::hide], store, FavouritesStore::In::hide);
-    link(port.outputs[In::copy], store, FavouritesStore::In::copy);
     link(port.outputs[In::search], *search_, THIEdit::In::focus);
-    link(store.copyQuote, port, Out::copyQuote);
-    link(port.dataInputs[Get::copiedNumber], store, FavouritesStore::Get::copiedNumber);
-    link(port.dataInputs[Get::copiedText], store, FavouritesStore::Get::copiedText);
-    link(store.selectedNumber, port, Out::selectedNumber);
-    link(store.lowered, port, Out::lowered);
-    link(store.toggled, port, Out::toggled);
-    link(store.stored, port, Out::stored);
-    link(port.dataInputs[Get::shown], store, FavouritesStore::Get::shown);
-    link(port.dataInputs[Get::entries], store, FavouritesStore::Get::entries);
     link(port.dataInputs[Get::selectedText], *memo_, THIMemo::Get::text);
+
+    // The font applied before the memo was made.
+    TData font;
+    lastFont_->get(LastFont::Get::font, font);
+    if (!font.isNull()) memo_->work(THIMemo::In::font, font);
+    store.listMade();
 }
 
 }  // namespace citrelle

@@ -30,27 +30,36 @@ public:
     static constexpr const char* kFileName = "izbrannoe.qfv";
 
     // `parent`: the main window; `file`: the favourites file's full path.
+    // The panel's windows are made when the favourites are first shown, or
+    // when one of the window accessors below is first called.
     TClassChildPanelEx_D49958(Win& parent, std::string file);
 
-    THIPanel& panel() { return *panel_; }
-    THIListBox& list() { return *list_; }
+    THIPanel& panel();
+    THIPanel* panelIfMade() { return panel_; }
+    THIListBox& list() { panel(); return *list_; }
     // Filters the list as the user types (number or text, any case).
-    THIEdit& search() { return *search_; }
-    THIMemo& memo() { return *memo_; }
+    THIEdit& search() { panel(); return *search_; }
+    THIMemo& memo() { panel(); return *memo_; }
     // "Сохранить цитату", "Удалить цитату", "Копировать".
-    THIPopupMenu& menu() { return *menu_; }
+    THIPopupMenu& menu() { panel(); return *menu_; }
     // The host of the command strip TClassChildPanelEx_D56720.
-    MultiElement& commandStrip() { return *strip_; }
+    MultiElement& commandStrip() { panel(); return *strip_; }
     const std::string& file() const { return file_; }
 
 private:
+    class Store;
+    void makePanel();
+
+    Win& parent_;
     std::string file_;
-    THIPanel* panel_;
-    THIEdit* search_;
-    THIListBox* list_;
-    THIMemo* memo_;
-    THIPopupMenu* menu_;
-    MultiElement* strip_;
+    Store* store_ = nullptr;
+    Element* lastFont_ = nullptr;  // the last font applied, for a memo made later
+    THIPanel* panel_ = nullptr;
+    THIEdit* search_ = nullptr;
+    THIListBox* list_ = nullptr;
+    THIMemo* memo_ = nullptr;
+    THIPopupMenu* menu_ = nullptr;
+    MultiElement* strip_ = nullptr;
 };
 
 }  // namespace citrelle

@@ -52,6 +52,30 @@ TEST_F(FavouritesStore, AddWritesTheEntryLineAndSaysItIsStored) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// Hidden until first shown, the panel costs the program's start no window:
+// a font, an add, a hide or a copy before then makes none, and the first show
+// makes them with the last font and every entry.
+TEST_F(FavouritesStore, ThePanelsWindowsAreMadeWhenTheFavouritesAreFirstShown) {
+    writeFile("1>41\r\n");
+    build();
+    const FontInfo font{"Times New Roman", 14, 0, 0, 204};
+    send(Store::In::font, TData::ofFont(font));
+    send(Store::In::font, TData::of(5));  // not a font
+    send(Store::In::add, TData::of("2>42"));
+    send(Store::In::hide);
+    send(Store::In::copy);
+    EXPECT_EQ(out.count(Store::Out::stored), 1u);
+    EXPECT_EQ(out.count(Store::Out::copyQuote), 0u) << "no list, so nothing selected to copy";
+    EXPECT_EQ(store->panelIfMade(), nullptr);
+    EXPECT_EQ(GetWindow(form->handle(), GW_CHILD), nullptr);
+
+    send(Store::In::toggle);
+    ASSERT_NE(store->panelIfMade(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(store->panel().handle()));
+    EXPECT_EQ(listed(), (Lines{"1", "2"}));
+    EXPECT_EQ(store->memo().settings().Font, font);
+}
+
 TEST_F(FavouritesStore, AnAddWhileTheListIsShownListsTheEntryAtOnce) {
     writeFile("1>41\r\n");
     build();
