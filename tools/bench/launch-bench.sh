@@ -5,7 +5,7 @@
 # display, against the local quote site.
 #
 #   tools/bench/launch-bench.sh [--runs N] [--native DIR] [--win DIR] [--no-build]
-#                               [--hold MS] [--timeout SECONDS]
+#                               [--hold MS] [--timeout SECONDS] [--windows N]
 #
 #   --runs N        timed runs of each program (default 5), after one untimed warm-up
 #                   run of each; the two programs take turns, in the order ABBA...
@@ -16,6 +16,9 @@
 #   --hold MS       how long a program stays open after its text was seen (default 1000),
 #                   so that the peak memory includes what start-up does just after it
 #   --timeout S     give up on a run after S seconds without text (default 60)
+#   --windows N     also time the reference with N plain child windows and a tray icon
+#                   (a third program in each round): what a window count like
+#                   Citrelle's costs the platform alone, beside the goal
 #
 # Launch to quote: from the moment just before the program is started to the moment
 # citrelle-launch-probe, already running and polling every 10 ms, read text other than
@@ -34,6 +37,7 @@ win=$root/build-bench/win64
 build=1
 hold_ms=1000
 timeout_s=60
+windows=0
 
 die() { echo "launch-bench.sh: $*" >&2; exit 1; }
 while (($#)); do
@@ -44,10 +48,12 @@ while (($#)); do
     --no-build) build=0; shift ;;
     --hold) hold_ms=${2:?}; shift 2 ;;
     --timeout) timeout_s=${2:?}; shift 2 ;;
+    --windows) windows=${2:?}; shift 2 ;;
     *) die "unknown argument '$1' (see the comment at the top of the script)" ;;
   esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive whole number"
+[[ $windows =~ ^[0-9]+$ ]] || die "--windows needs a whole number"
 # Folders given relative to where the script was called are resolved above.
 cd "$root"
 
@@ -208,10 +214,16 @@ measure() {
 
 citrelle_run() { measure citrelle "$citrelle_title" "$work/citrelle/citrelle.exe"; }
 reference_run() { measure reference "$reference_title" "$work/reference/citrelle-launch-reference.exe" "$site/forweb/index.php"; }
+windows_run() {
+  ((windows)) || return 0
+  measure windows "$reference_title" "$work/reference/citrelle-launch-reference.exe" "$site/forweb/index.php" \
+    "$windows" tray
+}
 
 echo "== warm-up run of each (not counted); site $site, display $DISPLAY"
 citrelle_run
 reference_run
+windows_run
 quote_ms=() window_ms=() peak_kib=()
 # The order alternates (ABBA): each program follows the other as often as itself.
 for ((i = 1; i <= runs; i++)); do
@@ -219,7 +231,9 @@ for ((i = 1; i <= runs; i++)); do
   if ((i % 2)); then
     citrelle_run
     reference_run
+    windows_run
   else
+    windows_run
     reference_run
     citrelle_run
   fi
@@ -242,13 +256,17 @@ echo
 echo "Launch to quote shown and peak memory, $runs runs each, Wine $("$wine" --version)"
 printf '%-20s %28s   %14s   %30s\n' "" "launch to quote, ms" "window, ms" "peak RSS (VmHWM), MiB"
 printf '%-20s %8s %9s %9s   %14s   %10s %9s %9s\n' program median min max median median min max
-for name in citrelle reference; do
+names=(citrelle reference)
+((windows)) && names+=(windows)
+for name in "${names[@]}"; do
   read -r -a q <<<"${quote_ms[$name]}"
   read -r -a w <<<"${window_ms[$name]}"
   read -r -a k <<<"${peak_kib[$name]}"
   read -r qm qmin qmax <<<"$(stats "${q[@]}")"
   read -r km kmin kmax <<<"$(stats "${k[@]}")"
-  printf '%-20s %8.1f %9.1f %9.1f   %14.1f   %10.1f %9.1f %9.1f\n' "$name" "$qm" "$qmin" "$qmax" \
+  label=$name
+  [[ $name == windows ]] && label="reference+$windows"
+  printf '%-20s %8.1f %9.1f %9.1f   %14.1f   %10.1f %9.1f %9.1f\n' "$label" "$qm" "$qmin" "$qmax" \
     "$(median "${w[@]}")" "$(awk -v v="$km" 'BEGIN { print v / 1024 }')" \
     "$(awk -v v="$kmin" 'BEGIN { print v / 1024 }')" "$(awk -v v="$kmax" 'BEGIN { print v / 1024 }')"
 done
@@ -267,3 +285,9 @@ echo
 echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.15: $(verdict "$time_ratio" 1.15)), memory $memory_ratio (goal at most 1.25: $(verdict "$memory_ratio" 1.25))"
 echo "Citrelle/reference (fastest runs): time $min_time_ratio"
 echo "Every run (ms): Citrelle ${quote_ms[citrelle]}| reference ${quote_ms[reference]}"
+if ((windows)); then
+  read -r -a wq <<<"${quote_ms[windows]}"
+  echo "Reference with $windows child windows and a tray icon/reference (medians): time" \
+    "$(awk -v c="$(median "${wq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
+  echo "Every run (ms): reference+$windows ${quote_ms[windows]}"
+fi

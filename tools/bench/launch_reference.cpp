@@ -4,7 +4,12 @@
 // it beside Citrelle under the same Wine, so that Citrelle's start-up time and memory
 // are judged against what the platform itself costs.
 //
-//   citrelle-launch-reference URL
+//   citrelle-launch-reference URL [WINDOWS [tray]]
+//
+// WINDOWS plain child windows (static labels), each raised to the top as Citrelle
+// raises its own, and with "tray" a notification-area icon, added once the answer
+// is shown (Citrelle adds its own once idle): what Citrelle's count of windows and
+// its icon cost the platform alone.
 #include <windows.h>
 #include <shellapi.h>
 #include <wininet.h>
@@ -71,7 +76,11 @@ std::wstring fetch(const std::wstring& url) {
     return fromWindows1251(body);
 }
 
+constexpr UINT kTrayIconId = 1;
+
 struct WindowState {
+    int labels = 0;
+    bool trayIcon = false;
     HWND edit = nullptr;
     std::future<std::wstring> answer;
 };
@@ -87,6 +96,12 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                           ES_READONLY,
                                       0, 0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+        for (int i = 0; i < state->labels; ++i) {
+            const HWND label = CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                               10 * i, 0, 60, 20, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+            SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+            SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         return state->edit ? 0 : -1;
     }
     case WM_SIZE:
@@ -94,8 +109,25 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case kAnswerReady:
         SetWindowTextW(state->edit, state->answer.get().c_str());
+        if (state->trayIcon) {
+            NOTIFYICONDATAW icon{};
+            icon.cbSize = sizeof icon;
+            icon.hWnd = hwnd;
+            icon.uID = kTrayIconId;
+            icon.uFlags = NIF_ICON | NIF_TIP;
+            icon.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+            lstrcpynW(icon.szTip, kTitle, ARRAYSIZE(icon.szTip));
+            Shell_NotifyIconW(NIM_ADD, &icon);
+        }
         return 0;
     case WM_DESTROY:
+        if (state->trayIcon) {
+            NOTIFYICONDATAW icon{};
+            icon.cbSize = sizeof icon;
+            icon.hWnd = hwnd;
+            icon.uID = kTrayIconId;
+            Shell_NotifyIconW(NIM_DELETE, &icon);
+        }
         PostQuitMessage(0);
         return 0;
     default:
@@ -108,8 +140,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     int count = 0;
     const std::unique_ptr<LPWSTR, ArgumentsFree> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
-    if (!arguments || count != 2) return 2;
+    if (!arguments || count < 2 || count > 4) return 2;
     const std::wstring url = arguments.get()[1];
+    const int labels = count > 2 ? _wtoi(arguments.get()[2]) : 0;
+    const bool trayIcon = count > 3 && lstrcmpW(arguments.get()[3], L"tray") == 0;
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -121,7 +155,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     if (!RegisterClassExW(&windowClass)) return 1;
 
     std::promise<std::wstring> answer;
-    WindowState state{nullptr, answer.get_future()};
+    WindowState state{labels, trayIcon, nullptr, answer.get_future()};
     // Citrelle's main window has the same size.
     const HWND window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW, 20, 50, 635, 570, nullptr,
                                         nullptr, instance, &state);
