@@ -66,7 +66,10 @@ public:
     }
 
     // The list was just made: the next listing fills it.
-    void listMade() { listed_.reset(); }
+    void listMade() {
+        listed_.reset();
+        listCurrent_ = false;
+    }
 
     Output numbers;         // the listed numbers, one per line
     Output selectedText;    // the selected entry's decoded text
@@ -88,13 +91,13 @@ public:
         case In::add: add(toText(d)); break;
         case In::remove: remove(); break;
         case In::clear:
-            lines_.clear();
+            changeLines().clear();
             save();
             refresh();
             fireNull(textCleared);
             break;
         case In::sort:
-            lines_.sort();
+            changeLines().sort();
             save();
             refresh();
             break;
@@ -143,7 +146,7 @@ private:
     void load() {
         auto bytes = readWholeFile(file_);
         if (!bytes || bytes == fileBytes_) return;
-        lines_.replace(*bytes);
+        changeLines().replace(*bytes);
         fileBytes_ = std::move(bytes);
     }
 
@@ -159,9 +162,17 @@ private:
         return false;
     }
 
+    // The lines, to be changed: the entries and the list follow them at the next listing.
+    FavouriteLines& changeLines() {
+        listCurrent_ = false;
+        return lines_;
+    }
+
+    // Listing 100 000 entries again costs tens of milliseconds: a refresh that
+    // finds the file and the search as they were leaves the list as it is.
     void refresh() {
         load();
-        list();
+        if (!listCurrent_) list();
     }
 
     // The entries the search lets through, in the list. The list is refilled
@@ -169,6 +180,7 @@ private:
     // scroll position, which a toggle or an add must keep.
     void list() {
         entries_ = lines_.entries(search_);
+        listCurrent_ = true;
         std::string text = FavouriteLines::listText(entries_);
         if (listed_ && *listed_ == text) return;
         listed_ = text;
@@ -204,10 +216,10 @@ private:
             for (int i = 0; i < duplicates; ++i) fireNull(duplicate);
             return;
         }
-        lines_.append(entry);
+        changeLines().append(entry);
         if (!save()) {
             // Not in the file, so not in the favourites either.
-            lines_.removeLast();
+            changeLines().removeLast();
             return;
         }
         // An add from the bar while the favourites are on screen shows at once.
@@ -238,7 +250,7 @@ private:
     }
 
     void remove() {
-        if (const auto entry = selectedEntry()) lines_.removeLine(entry->line);
+        if (const auto entry = selectedEntry()) changeLines().removeLine(entry->line);
         save();
         refresh();
     }
@@ -260,6 +272,7 @@ private:
     // The entry of the last copy request, which the clipboard chain reads.
     std::optional<FavouriteEntry> copied_;
     std::optional<std::string> listed_;  // the list's text, once sent
+    bool listCurrent_ = false;           // entries_ and the list follow the lines and the search
     bool shown_ = false;
 };
 

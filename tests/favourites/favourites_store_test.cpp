@@ -76,6 +76,27 @@ TEST_F(FavouritesStore, ThePanelsWindowsAreMadeWhenTheFavouritesAreFirstShown) {
     EXPECT_EQ(store->memo().settings().Font, font);
 }
 
+// A refresh lists again only what changed; whatever changed since the last
+// listing, here or in the file, is listed at the next show.
+TEST_F(FavouritesStore, ChangesMadeWhileHiddenAreListedAtTheNextShow) {
+    writeFile("1>41\r\n");
+    build();
+    send(Store::In::toggle);
+    ASSERT_EQ(listed(), (Lines{"1"}));
+    send(Store::In::toggle);
+
+    send(Store::In::add, TData::of("2>42"));
+    send(Store::In::toggle);
+    EXPECT_EQ(listed(), (Lines{"1", "2"}));
+    send(Store::In::toggle);
+
+    writeFile("3>43\r\n1>41\r\n");
+    send(Store::In::toggle);
+    EXPECT_EQ(listed(), (Lines{"3", "1"}));
+    send(Store::In::refresh);
+    EXPECT_EQ(listed(), (Lines{"3", "1"}));
+}
+
 TEST_F(FavouritesStore, AnAddWhileTheListIsShownListsTheEntryAtOnce) {
     writeFile("1>41\r\n");
     build();
