@@ -263,6 +263,29 @@ void THIMainForm::loadPosition() {
                  wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void THIMainForm::pauseChildrenForShow() {
+    // Wine erases every visible window of a window being shown, one by one, before
+    // ShowWindow returns: at start-up that kept the first quote's request waiting
+    // for some 30 ms of frames and backgrounds. Taken out of the show, the same
+    // drawing happens once from the message loop, while the request is on its way.
+    // The default WM_SETREDRAW only clears the visible style; a control's own would
+    // draw on the way back.
+    for (HWND child = GetWindow(handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+        DefWindowProcW(child, WM_SETREDRAW, FALSE, 0);
+        pausedChildren_.push_back(child);
+    }
+}
+
+void THIMainForm::resumeChildrenAfterShow() {
+    if (pausedChildren_.empty()) return;
+    for (HWND child : pausedChildren_) {
+        if (IsWindow(child)) DefWindowProcW(child, WM_SETREDRAW, TRUE, 0);
+    }
+    pausedChildren_.clear();
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_SHOWWINDOW:
@@ -270,6 +293,11 @@ LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
             shownOnce_ = true;
             loadPosition();
         }
+        // Only a ShowWindow call (no reason in l) goes on to the move that ends the show.
+        if (w && l == 0) pauseChildrenForShow();
+        break;
+    case WM_WINDOWPOSCHANGED:
+        resumeChildrenAfterShow();
         break;
     case WM_SIZE: {
         LRESULT r = Win::onMessage(msg, w, l);

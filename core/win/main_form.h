@@ -113,6 +113,10 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
+    // Around a show: the visible children are made invisible to the system (not
+    // hidden: no messages, no layout) and back, then drawn from the message loop.
+    void pauseChildrenForShow();
+    void resumeChildrenAfterShow();
     // Fires `closing`, switches the engine off, saves the position and destroys the window.
     void closeWindow();
     // Whether the button whose handle `button` reads is shown and enabled; true when not joined.
@@ -123,6 +127,7 @@ private:
     UniqueIcon smallIcon_;
     UniqueIcon bigIcon_;
     bool shownOnce_ = false;
+    std::vector<HWND> pausedChildren_;  // while a show is under way
     bool looping_ = false;
 };
 

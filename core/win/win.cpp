@@ -463,9 +463,10 @@ void Win::setEnabled(bool enabled) {
 void Win::raise() {
     s_.Visible = true;
     if (!handle()) return;
-    // Drawn from the message loop, not while the chain that raised it runs.
+    // Drawn from the message loop, not while the chain that raised it runs (without
+    // SWP_DEFERERASE, Wine erases a window shown this way at once, frame and all).
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_DEFERERASE);
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     relayoutParent();
 }

@@ -6,6 +6,7 @@
 
 #include "core/win/main_form.h"
 #include "tests/support/elements.h"
+#include "tests/support/win/window_fixtures.h"
 #include "tests/support/win/window_helpers.h"
 
 namespace citrelle {
@@ -100,6 +101,43 @@ TEST_F(MainFormTest, StartedFiresThenTheWindowShows) {
     EXPECT_EQ(rec.count(0), 1u);
     EXPECT_FALSE(visibleDuringStarted);
     EXPECT_TRUE(IsWindowVisible(form.handle()));
+}
+
+// A child window that also counts the frames and backgrounds it is asked to draw.
+class DrawnChild : public test::TestPanel {
+public:
+    using TestPanel::TestPanel;
+    int erases = 0;
+
+protected:
+    LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_ERASEBKGND || msg == WM_NCPAINT) ++erases;
+        return TestPanel::onMessage(msg, w, l);
+    }
+};
+
+TEST_F(MainFormTest, ChildrenAreDrawnFromTheMessageLoopAfterEachShow) {
+    THIMainForm form(mainFormWindow(), settings());
+    DrawnChild shown(form, WinSettings{.Width = 100, .Height = 50});
+    DrawnChild hidden(form, WinSettings{.Top = 60, .Width = 100, .Height = 50});
+    hidden.setVisible(false);
+    // The first show, and a show after a hide, as from the notification area.
+    for (const char* show : {"first", "again"}) {
+        SCOPED_TRACE(show);
+        shown.erases = shown.paints = hidden.erases = hidden.paints = 0;
+        ShowWindow(form.handle(), SW_SHOWNORMAL);
+        // Nothing drawn while the show runs: the window answers at once.
+        EXPECT_EQ(shown.erases, 0);
+        EXPECT_TRUE(IsWindowVisible(shown.handle()));
+        EXPECT_FALSE(IsWindowVisible(hidden.handle()));
+        EXPECT_TRUE(test::pumpUntil([&] { return shown.paints > 0; }, 2000));
+        EXPECT_EQ(hidden.paints, 0);
+        ShowWindow(form.handle(), SW_HIDE);
+    }
+    // A minimised show ends with the children visible too.
+    ShowWindow(form.handle(), SW_SHOWMINIMIZED);
+    EXPECT_TRUE(GetWindowLongPtrW(shown.handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongPtrW(hidden.handle(), GWL_STYLE) & WS_VISIBLE);
 }
 
 TEST_F(MainFormTest, ResizedOnEverySizeChange) {

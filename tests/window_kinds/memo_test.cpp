@@ -83,6 +83,21 @@ TEST_F(MemoTest, LongTextIsNotCut) {
     EXPECT_EQ(text(), big);
 }
 
+TEST_F(MemoTest, NewTextSetsTheScrollRangeAndIsDrawnFromTheMessageLoop) {
+    ASSERT_TRUE(IsWindowVisible(memo->handle()));
+    test::pump();
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "строка\r\n";
+    settext(TData::of(lines));
+    EXPECT_TRUE(IsWindowVisible(memo->handle()));
+    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE};
+    ASSERT_TRUE(GetScrollInfo(memo->handle(), SB_VERT, &bar));
+    EXPECT_GT(bar.nMax - bar.nMin + 1, static_cast<int>(bar.nPage));
+    // Waiting to be drawn, frame and all, and drawn once the loop runs.
+    EXPECT_TRUE(GetUpdateRect(memo->handle(), nullptr, FALSE));
+    EXPECT_TRUE(test::pumpUntil([&] { return !GetUpdateRect(memo->handle(), nullptr, FALSE); }, 2000));
+}
+
 TEST_F(MemoTest, SaveWritesCrLfLinesToACyrillicFileName) {
     test::TempFolder folder;
     std::string name = folder.name1251("цитата-memo.txt");
