@@ -6,6 +6,7 @@
 #
 #   tools/bench/launch-bench.sh [--runs N] [--native DIR] [--win DIR] [--no-build]
 #                               [--hold MS] [--timeout SECONDS] [--windows N]
+#                               [--common-controls]
 #
 #   --runs N        timed runs of each program (default 5), after one untimed warm-up
 #                   run of each; the two programs take turns, in the order ABBA...
@@ -19,6 +20,9 @@
 #   --windows N     also time the reference with N plain child windows and a tray icon
 #                   (a third program in each round): what a window count like
 #                   Citrelle's costs the platform alone, beside the goal
+#   --common-controls  also time the reference carrying Citrelle's manifest (common
+#                   controls version 6) and initialising them: what the manifest alone
+#                   costs the platform
 #
 # Launch to quote: from the moment just before the program is started to the moment
 # citrelle-launch-probe, already running and polling every 10 ms, read text other than
@@ -38,6 +42,7 @@ build=1
 hold_ms=1000
 timeout_s=60
 windows=0
+common_controls=0
 
 die() { echo "launch-bench.sh: $*" >&2; exit 1; }
 while (($#)); do
@@ -49,6 +54,7 @@ while (($#)); do
     --hold) hold_ms=${2:?}; shift 2 ;;
     --timeout) timeout_s=${2:?}; shift 2 ;;
     --windows) windows=${2:?}; shift 2 ;;
+    --common-controls) common_controls=1; shift ;;
     *) die "unknown argument '$1' (see the comment at the top of the script)" ;;
   esac
 done
@@ -60,6 +66,7 @@ cd "$root"
 site_exe=$native/tools/quotesite/citrelle-quotesite
 citrelle_exe=$win/shell/citrelle.exe
 reference_exe=$win/tools/bench/citrelle-launch-reference.exe
+reference_cc_exe=$win/tools/bench/citrelle-launch-reference-cc.exe
 probe_exe=$win/tools/bench/citrelle-launch-probe.exe
 
 # The texts Citrelle shows before a quote: they do not count as the quote.
@@ -80,10 +87,13 @@ if ((build)); then
     cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
       -DCMAKE_BUILD_TYPE=Release -DCITRELLE_TESTS=OFF >/dev/null
   fi
-  cmake --build "$win" -j2 --target citrelle citrelle-launch-reference citrelle-launch-probe \
+  cmake --build "$win" -j2 --target citrelle citrelle-launch-reference citrelle-launch-reference-cc \
+    citrelle-launch-probe \
     >"$win/launch-bench-build.log" 2>&1 || die "the programs do not build (see $win/launch-bench-build.log)"
 fi
-for f in "$site_exe" "$citrelle_exe" "$reference_exe" "$probe_exe"; do
+needed=("$site_exe" "$citrelle_exe" "$reference_exe" "$probe_exe")
+((common_controls)) && needed+=("$reference_cc_exe")
+for f in "${needed[@]}"; do
   [[ -x $f ]] || die "missing $f (build it, or drop --no-build)"
 done
 
@@ -153,6 +163,7 @@ fi
 mkdir -p "$work/citrelle" "$work/reference"
 cp -f "$citrelle_exe" "$work/citrelle/"
 cp -f "$reference_exe" "$work/reference/"
+((common_controls)) && cp -f "$reference_cc_exe" "$work/reference/"
 printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
   "$site" "$site" "$site" >"$work/citrelle/settings.ini"
 
@@ -220,10 +231,17 @@ windows_run() {
     "$windows" tray
 }
 
+common_controls_run() {
+  ((common_controls)) || return 0
+  measure common-controls "$reference_title" "$work/reference/citrelle-launch-reference-cc.exe" \
+    "$site/forweb/index.php"
+}
+
 echo "== warm-up run of each (not counted); site $site, display $DISPLAY"
 citrelle_run
 reference_run
 windows_run
+common_controls_run
 quote_ms=() window_ms=() peak_kib=()
 # The order alternates (ABBA): each program follows the other as often as itself.
 for ((i = 1; i <= runs; i++)); do
@@ -232,7 +250,9 @@ for ((i = 1; i <= runs; i++)); do
     citrelle_run
     reference_run
     windows_run
+    common_controls_run
   else
+    common_controls_run
     windows_run
     reference_run
     citrelle_run
@@ -258,6 +278,7 @@ printf '%-20s %28s   %14s   %30s\n' "" "launch to quote, ms" "window, ms" "peak 
 printf '%-20s %8s %9s %9s   %14s   %10s %9s %9s\n' program median min max median median min max
 names=(citrelle reference)
 ((windows)) && names+=(windows)
+((common_controls)) && names+=(common-controls)
 for name in "${names[@]}"; do
   read -r -a q <<<"${quote_ms[$name]}"
   read -r -a w <<<"${window_ms[$name]}"
@@ -266,6 +287,7 @@ for name in "${names[@]}"; do
   read -r km kmin kmax <<<"$(stats "${k[@]}")"
   label=$name
   [[ $name == windows ]] && label="reference+$windows"
+  [[ $name == common-controls ]] && label="reference+manifest"
   printf '%-20s %8.1f %9.1f %9.1f   %14.1f   %10.1f %9.1f %9.1f\n' "$label" "$qm" "$qmin" "$qmax" \
     "$(median "${w[@]}")" "$(awk -v v="$km" 'BEGIN { print v / 1024 }')" \
     "$(awk -v v="$kmin" 'BEGIN { print v / 1024 }')" "$(awk -v v="$kmax" 'BEGIN { print v / 1024 }')"
@@ -290,4 +312,10 @@ if ((windows)); then
   echo "Reference with $windows child windows and a tray icon/reference (medians): time" \
     "$(awk -v c="$(median "${wq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
   echo "Every run (ms): reference+$windows ${quote_ms[windows]}"
+fi
+if ((common_controls)); then
+  read -r -a mq <<<"${quote_ms[common-controls]}"
+  echo "Reference with the common-controls manifest/reference (medians): time" \
+    "$(awk -v c="$(median "${mq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
+  echo "Every run (ms): reference+manifest ${quote_ms[common-controls]}"
 fi

@@ -10,9 +10,16 @@
 // raises its own, and with "tray" a notification-area icon, added once the answer
 // is shown (Citrelle adds its own once idle): what Citrelle's count of windows and
 // its icon cost the platform alone.
+//
+// citrelle-launch-reference-cc is the same program carrying Citrelle's manifest, which
+// asks for version 6 of the common controls, and initialising them as Citrelle does:
+// what that manifest alone costs the platform.
 #include <windows.h>
 #include <shellapi.h>
 #include <wininet.h>
+#ifdef CITRELLE_REFERENCE_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 #include <future>
 #include <memory>
@@ -138,6 +145,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#ifdef CITRELLE_REFERENCE_COMMON_CONTROLS
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     int count = 0;
     const std::unique_ptr<LPWSTR, ArgumentsFree> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments || count < 2 || count > 4) return 2;
