@@ -49,24 +49,41 @@ std::vector<FavouriteEntry> FavouriteLines::entries() const {
         const std::string& line = lines_[i];
         const std::size_t separator = line.find('>');
         if (separator == std::string::npos) continue;
-        out.push_back({line.substr(0, separator), line.substr(separator + 1), i});
+        out.push_back({i, separator});
     }
     return out;
+}
+
+const std::string* FavouriteLines::entryLine(const FavouriteEntry& entry) const {
+    if (entry.line >= lines_.size()) return nullptr;
+    const std::string& line = lines_[entry.line];
+    if (entry.separator >= line.size() || line[entry.separator] != '>') return nullptr;
+    return &line;
+}
+
+std::string_view FavouriteLines::number(const FavouriteEntry& entry) const {
+    const std::string* line = entryLine(entry);
+    return line ? std::string_view(*line).substr(0, entry.separator) : std::string_view();
+}
+
+std::string_view FavouriteLines::hexText(const FavouriteEntry& entry) const {
+    const std::string* line = entryLine(entry);
+    return line ? std::string_view(*line).substr(entry.separator + 1) : std::string_view();
 }
 
 std::vector<FavouriteEntry> FavouriteLines::entries(std::string_view search) const {
     std::vector<FavouriteEntry> out = entries();
     if (search.empty()) return out;
-    std::erase_if(out, [search](const FavouriteEntry& e) {
-        return !containsFolded(e.number, search) && !containsFolded(THIStream2Hex::fromHex(e.hexText), search);
+    std::erase_if(out, [this, search](const FavouriteEntry& e) {
+        return !containsFolded(number(e), search) && !containsFolded(THIStream2Hex::fromHex(hexText(e)), search);
     });
     return out;
 }
 
-std::string FavouriteLines::listText(const std::vector<FavouriteEntry>& entries) {
+std::string FavouriteLines::listText(const std::vector<FavouriteEntry>& entries) const {
     std::string list;
     for (const auto& e : entries) {
-        list += e.number;
+        list += number(e);
         list += "\r\n";
     }
     std::replace(list.begin(), list.end(), '\0', ' ');

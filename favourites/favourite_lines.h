@@ -15,11 +15,12 @@
 
 namespace citrelle {
 
-// One listed entry: its number, its hex text, and the store line it came from.
+// One listed entry: the store line it came from and where its '>' stands there.
+// Its number and hex text are read from the line (FavouriteLines::number,
+// hexText): listing 100 000 entries copies no text.
 struct FavouriteEntry {
-    std::string number;
-    std::string hexText;
     std::size_t line = 0;
+    std::size_t separator = 0;
 };
 
 // Why an entry line cannot be stored; `Accepted` when it can.
@@ -54,10 +55,14 @@ public:
     // its store line, so a command on a position of the filtered list acts on
     // the entry shown there.
     std::vector<FavouriteEntry> entries(std::string_view search) const;
+    // An entry's quote number and hex text; empty when its line has changed since
+    // the entry was listed.
+    std::string_view number(const FavouriteEntry& entry) const;
+    std::string_view hexText(const FavouriteEntry& entry) const;
     // The list box's text: the entries' numbers, one a line. A zero byte in a number
     // shows as a space: the list's text ends at a zero byte, and every entry after it
     // would be missing from the list.
-    static std::string listText(const std::vector<FavouriteEntry>& entries);
+    std::string listText(const std::vector<FavouriteEntry>& entries) const;
 
     // Whether `entry` may be added; `duplicates` receives the number of lines
     // already holding its number (each is reported to the user).
@@ -73,6 +78,9 @@ public:
     void sort();
 
 private:
+    // The entry's line, when it still has the entry's '>'.
+    const std::string* entryLine(const FavouriteEntry& entry) const;
+
     std::vector<std::string> lines_;
 };
 

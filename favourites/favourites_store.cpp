@@ -112,8 +112,11 @@ public:
             list();
             break;
         case In::copy:
-            copied_ = selectedEntry();
-            if (copied_) fireNull(copyQuote);
+            copied_.reset();
+            if (const auto entry = selectedEntry()) {
+                copied_ = Copied{std::string(lines_.number(*entry)), std::string(lines_.hexText(*entry))};
+                fireNull(copyQuote);
+            }
             break;
         default: Element::work(port, d); break;
         }
@@ -181,7 +184,7 @@ private:
     void list() {
         entries_ = lines_.entries(search_);
         listCurrent_ = true;
-        std::string text = FavouriteLines::listText(entries_);
+        std::string text = lines_.listText(entries_);
         if (listed_ && *listed_ == text) return;
         listed_ = text;
         fireText(numbers, std::move(text));
@@ -260,7 +263,7 @@ private:
         read(listSelectedText, number);
         fire(selectedNumber, number);
         if (position < 0 || position >= static_cast<std::int32_t>(entries_.size())) return;
-        fireText(selectedText, THIStream2Hex::fromHex(entries_[static_cast<std::size_t>(position)].hexText));
+        fireText(selectedText, THIStream2Hex::fromHex(lines_.hexText(entries_[static_cast<std::size_t>(position)])));
     }
 
     std::string file_;
@@ -270,7 +273,11 @@ private:
     std::vector<FavouriteEntry> entries_;
     std::string search_;
     // The entry of the last copy request, which the clipboard chain reads.
-    std::optional<FavouriteEntry> copied_;
+    struct Copied {
+        std::string number;
+        std::string hexText;
+    };
+    std::optional<Copied> copied_;
     std::optional<std::string> listed_;  // the list's text, once sent
     bool listCurrent_ = false;           // entries_ and the list follow the lines and the search
     bool shown_ = false;

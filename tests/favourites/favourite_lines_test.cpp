@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 std::vector<std::string> numbers(const FavouriteLines& f) {
     std::vector<std::string> out;
-    for (const auto& e : f.entries()) out.push_back(e.number);
+    for (const auto& e : f.entries()) out.emplace_back(f.number(e));
     return out;
 }
 
@@ -32,8 +32,8 @@ TEST(FavouritesFile, RoundTripOfAnEntryLine) {
     FavouriteLines read;
     read.replace(f.bytes());
     ASSERT_EQ(read.entries().size(), 1u);
-    EXPECT_EQ(read.entries()[0].number, "42");
-    EXPECT_EQ(THIStream2Hex::fromHex(read.entries()[0].hexText), "abc\r\n");
+    EXPECT_EQ(read.number(read.entries()[0]), "42");
+    EXPECT_EQ(THIStream2Hex::fromHex(read.hexText(read.entries()[0])), "abc\r\n");
 }
 
 TEST(FavouritesFile, ReadingKeepsEveryLineTheFileHolds) {
@@ -74,20 +74,34 @@ TEST(FavouritesFile, EntriesKnowTheirStoreLine) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].line, 1u);
     EXPECT_EQ(entries[1].line, 3u);
-    EXPECT_EQ(entries[1].hexText, "42");
+    EXPECT_EQ(f.hexText(entries[1]), "42");
+}
+
+// Entries read their text from the lines: one listed before the lines shrank
+// or changed under it reads as empty rather than past the end.
+TEST(FavouritesFile, AnEntryWhoseLineWentReadsAsEmpty) {
+    FavouriteLines f({"10>41", "20>42", "30>43"});
+    const auto entries = f.entries();
+    f.replace("a note\r\n20>42\r\n");
+    EXPECT_EQ(f.number(entries[0]), "");  // its line is the note now
+    EXPECT_EQ(f.hexText(entries[0]), "");
+    EXPECT_EQ(f.number(entries[2]), "");  // its line is gone
+    EXPECT_EQ(f.hexText(entries[2]), "");
+    f.clear();
+    EXPECT_EQ(f.number(entries[1]), "");
 }
 
 // The list box splits its text as a string list does, which ends at a zero byte.
 TEST(FavouritesFile, ListTextKeepsTheEntriesAfterAZeroByteInANumber) {
     const FavouriteLines f({"1>41", "2\0" "3>42"s, "4>43"});
-    EXPECT_EQ(THIStrList::splitLines(FavouriteLines::listText(f.entries())), (Lines{"1", "2 3", "4"}));
+    EXPECT_EQ(THIStrList::splitLines(f.listText(f.entries())), (Lines{"1", "2 3", "4"}));
 }
 
 TEST(FavouritesFile, BadHexDecodesUpToTheFirstBadPair) {
     FavouriteLines f({"1>4142ZZ43", "2>414"});
     const auto entries = f.entries();
-    EXPECT_EQ(THIStream2Hex::fromHex(entries[0].hexText), "AB");
-    EXPECT_EQ(THIStream2Hex::fromHex(entries[1].hexText), "A");
+    EXPECT_EQ(THIStream2Hex::fromHex(f.hexText(entries[0])), "AB");
+    EXPECT_EQ(THIStream2Hex::fromHex(f.hexText(entries[1])), "A");
 }
 
 TEST(FavouritesAdd, ChecksTheEntryLine) {
@@ -201,7 +215,7 @@ TEST(FavouritesSearch, KeepsTheEntriesWhoseNumberOrTextHoldsTheSearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
         Lines numbers;
-        for (const auto& e : f.entries(c.search)) numbers.push_back(e.number);
+        for (const auto& e : f.entries(c.search)) numbers.emplace_back(f.number(e));
         EXPECT_EQ(numbers, c.numbers);
     }
 }

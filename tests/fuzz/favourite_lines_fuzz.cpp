@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<FavouriteEntry> all = favourites.entries();
     for (const auto& e : all) {
-        fuzz::require(e.line < lines.size() && lines[e.line] == e.number + ">" + e.hexText,
+        fuzz::require(e.line < lines.size() &&
+                          lines[e.line] == std::string(favourites.number(e)) + ">" + std::string(favourites.hexText(e)),
                       "an entry is its store line");
     }
     const std::vector<FavouriteEntry> found = favourites.entries(search);
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(std::any_of(all.begin(), all.end(), [&](const FavouriteEntry& a) { return a.line == e.line; }),
                       "a found entry is listed");
     }
-    const std::string list = FavouriteLines::listText(found);
+    const std::string list = favourites.listText(found);
     fuzz::require(list.find('\0') == std::string::npos, "the list text holds no zero byte");
 
     int duplicates = 0;
