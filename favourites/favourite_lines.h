@@ -55,8 +55,8 @@ public:
     // its store line, so a command on a position of the filtered list acts on
     // the entry shown there.
     std::vector<FavouriteEntry> entries(std::string_view search) const;
-    // An entry's quote number and hex text; empty when its line has changed since
-    // the entry was listed.
+    // An entry's quote number and hex text; empty when its line has gone, or has
+    // no '>' at the entry's place any more.
     std::string_view number(const FavouriteEntry& entry) const;
     std::string_view hexText(const FavouriteEntry& entry) const;
     // The list box's text: the entries' numbers, one a line. A zero byte in a number

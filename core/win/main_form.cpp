@@ -264,7 +264,7 @@ void THIMainForm::loadPosition() {
 }
 
 void THIMainForm::pauseChildrenForShow() {
-    // Wine erases every visible window of a window being shown, one by one, before
+    // Wine erases every visible child of a window being shown, one by one, before
     // ShowWindow returns: at start-up that kept the first quote's request waiting
     // for some 30 ms of frames and backgrounds. Taken out of the show, the same
     // drawing happens once from the message loop, while the request is on its way.
