@@ -1,8 +1,11 @@
 // Owners for the drawing handles of the owner-drawn kinds: memory device
-// contexts, regions, pens, and objects selected into a device context.
+// contexts, regions, pens, and objects selected into a device context; and a
+// pause of a window's drawing.
 #pragma once
 
 #include <windows.h>
+
+#include <utility>
 
 #include "core/win/handles.h"
 
@@ -51,6 +54,32 @@ private:
     UniqueDC dc_;
     UniqueBitmap bitmap_;
     Selection selection_;
+};
+
+// While it lives, a visible window is invisible to the system, the way the
+// default WM_SETREDRAW makes it (a control's own WM_SETREDRAW would draw on
+// the way back): nothing done to it meanwhile draws at once, and no message
+// or layout comes of the pause. Then the window and its descendants are drawn
+// whole, frame and all, once, from the message loop. A hidden window is left
+// as it is.
+class DrawingPause {
+public:
+    explicit DrawingPause(HWND window)
+        : window_(window && (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) ? window : nullptr) {
+        if (window_) DefWindowProcW(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~DrawingPause() {
+        if (!window_ || !IsWindow(window_)) return;
+        DefWindowProcW(window_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    DrawingPause(DrawingPause&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    DrawingPause(const DrawingPause&) = delete;
+    DrawingPause& operator=(const DrawingPause&) = delete;
+    DrawingPause& operator=(DrawingPause&&) = delete;
+
+private:
+    HWND window_;  // nullptr: nothing paused
 };
 
 // Paints `color` over `r` without making a brush.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/kinds/str_list.h"
+#include "core/win/gdi.h"
 
 namespace citrelle {
 
@@ -53,17 +54,11 @@ void THIListBox::setItems(std::vector<std::string> lines) {
     }
     // The reset drops the selection and the scroll position with the old items.
     // The list sets its scroll bars at each of the two messages and draws them at
-    // once while it is visible (also behind another window): for the messages it is
-    // made invisible the way the default WM_SETREDRAW does it (the list's own
-    // WM_SETREDRAW would draw them on the way back), and drawn later, once, from the
-    // message loop.
-    const bool visible = (GetWindowLongPtrW(handle(), GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, FALSE, 0);
+    // once while it is visible (also behind another window); paused, it draws once.
+    const DrawingPause pause(handle());
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
     items_ = std::move(lines);
     SendMessageW(handle(), LB_SETCOUNT, items_.size(), 0);
-    if (visible) DefWindowProcW(handle(), WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void THIListBox::work(std::uint16_t port, TData& d) {

@@ -268,22 +268,8 @@ void THIMainForm::pauseChildrenForShow() {
     // ShowWindow returns: at start-up that kept the first quote's request waiting
     // for some 30 ms of frames and backgrounds. Taken out of the show, the same
     // drawing happens once from the message loop, while the request is on its way.
-    // The default WM_SETREDRAW only clears the visible style; a control's own would
-    // draw on the way back.
-    for (HWND child = GetWindow(handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) continue;
-        DefWindowProcW(child, WM_SETREDRAW, FALSE, 0);
-        pausedChildren_.push_back(child);
-    }
-}
-
-void THIMainForm::resumeChildrenAfterShow() {
-    if (pausedChildren_.empty()) return;
-    for (HWND child : pausedChildren_) {
-        if (IsWindow(child)) DefWindowProcW(child, WM_SETREDRAW, TRUE, 0);
-    }
-    pausedChildren_.clear();
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    for (HWND child = GetWindow(handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        pausedChildren_.emplace_back(child);
 }
 
 LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
@@ -297,7 +283,7 @@ LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
         if (w && l == 0) pauseChildrenForShow();
         break;
     case WM_WINDOWPOSCHANGED:
-        resumeChildrenAfterShow();
+        pausedChildren_.clear();  // the show is over: the children are drawn from the loop
         break;
     case WM_SIZE: {
         LRESULT r = Win::onMessage(msg, w, l);

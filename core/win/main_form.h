@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "core/win/gdi.h"
 #include "core/win/win.h"
 
 namespace citrelle {
@@ -113,10 +114,8 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
-    // Around a show: the visible children are made invisible to the system (not
-    // hidden: no messages, no layout) and back, then drawn from the message loop.
+    // At a show: the children's drawing is paused until the show is over.
     void pauseChildrenForShow();
-    void resumeChildrenAfterShow();
     // Fires `closing`, switches the engine off, saves the position and destroys the window.
     void closeWindow();
     // Whether the button whose handle `button` reads is shown and enabled; true when not joined.
@@ -127,7 +126,7 @@ private:
     UniqueIcon smallIcon_;
     UniqueIcon bigIcon_;
     bool shownOnce_ = false;
-    std::vector<HWND> pausedChildren_;  // while a show is under way
+    std::vector<DrawingPause> pausedChildren_;  // while a show is under way
     bool looping_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "core/win/memo.h"
 
 #include "core/text_rules.h"
+#include "core/win/gdi.h"
 #include "core/win/file_io.h"
 
 namespace citrelle {
@@ -26,16 +27,10 @@ THIMemo::~THIMemo() {
 
 void THIMemo::setWindowText(const std::string& text) {
     // A visible box draws its themed scroll bar at once each time the new text sets
-    // its range (twice a text, some 5 ms each under Wine); invisible to the system
-    // meanwhile, it draws the whole box once, from the message loop.
-    const bool pause = handle() && IsWindowVisible(handle());
-    if (pause) DefWindowProcW(handle(), WM_SETREDRAW, FALSE, 0);
+    // its range (twice a text, some 5 ms each under Wine); paused, it draws once.
+    const DrawingPause pause(handle());
     // The EDIT control breaks lines only at CR LF.
     Win::setWindowText(normalizeLineBreaks(text));
-    if (pause) {
-        DefWindowProcW(handle(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
 }
 
 void THIMemo::work(std::uint16_t port, TData& d) {
