@@ -9,11 +9,23 @@ namespace citrelle {
 
 namespace {
 
-void readKey(const std::wstring& file, const wchar_t* key, std::string& value) {
+void readKey(const std::wstring& file, const wchar_t* key, std::string& value, const wchar_t* section = L"program") {
     wchar_t buffer[2048];
-    DWORD length = GetPrivateProfileStringW(L"program", key, L"", buffer, static_cast<DWORD>(std::size(buffer)),
+    DWORD length = GetPrivateProfileStringW(section, key, L"", buffer, static_cast<DWORD>(std::size(buffer)),
                                             file.c_str());
     if (length > 0) value = narrow(std::wstring_view(buffer, length));
+}
+
+// The test runs' shorter wait for a silent site: only a whole number from 100 ms up to
+// the default counts, so the setting can shorten a wait but never lengthen or disable it.
+void readTestIdleTimeout(const std::wstring& file, ProgramSettings& s) {
+    std::string text;
+    readKey(file, L"idle_timeout_ms", text, L"test");
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return;
+    const int ms = std::stoi(text);
+    if (ms < 100 || ms > s.idleTimeoutMs) return;
+    s.idleTimeoutMs = ms;
+    s.pageIdleTimeoutMs = ms;
 }
 
 }  // namespace
@@ -25,6 +37,7 @@ ProgramSettings loadProgramSettings(const std::string& file) {
     readKey(name, L"home_url", s.homeUrl);
     readKey(name, L"update_url", s.updateUrl);
     readKey(name, L"probe_host", s.probeHost);
+    readTestIdleTimeout(name, s);
     while (!s.siteUrl.empty() && s.siteUrl.back() == '/') s.siteUrl.pop_back();
     return s;
 }

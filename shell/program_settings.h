@@ -31,7 +31,9 @@ struct ProgramSettings {
 };
 
 // Reads the keys `site_url`, `home_url`, `update_url` and `probe_host` of the
-// INI file `file`; a missing or empty key keeps its default. A trailing slash
+// INI file `file`; a missing or empty key keeps its default. Key `idle_timeout_ms`
+// of section "test" shortens every transfer's wait for a silent site (the test
+// runs' stalled sites); it is no user setting. A trailing slash
 // of `site_url` is dropped, since every site address is the base followed by a path.
 ProgramSettings loadProgramSettings(const std::string& file);
 

@@ -123,7 +123,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(numberDelay.stopped, wire.sendValueOf({lastNumber, THIMemory::Get::value}, hubs.number));
     link(windows.favourites.outputs[FavouritesStorePorts::Out::selectedNumber], hubs.number);
 
-    return {transfer, fetch, stop, responses, lastNumber, connectivity};
+    return {transfer, fetch, stop, responses, lastNumber, answerSize, connectivity};
 }
 
 }  // namespace citrelle

@@ -40,6 +40,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     randomTransfer_ = &random.transfer;
     responseList_ = &random.responses;
     lastRandomNumber_ = &random.lastNumber;
+    randomAnswerSize_ = &random.answerSize;
 }
 
 int TClassMainForm_D67FF0::run() {

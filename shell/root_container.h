@@ -35,6 +35,7 @@ public:
     THIHTTP_Get& randomTransfer() { return *randomTransfer_; }
     THIMemory& sourceMemory() { return *sourceMemory_; }
     THIMemory& lastRandomNumber() { return *lastRandomNumber_; }
+    THIMemory& randomAnswerSize() { return *randomAnswerSize_; }
     THIStrList& responseList() { return *responseList_; }
     ThiProgressBarEx& progressBar() { return *progressBar_; }
     THIRichEdit& abyssBuffer() { return *abyssBuffer_; }
@@ -56,6 +57,7 @@ private:
     THIHTTP_Get* randomTransfer_;
     THIMemory* sourceMemory_;
     THIMemory* lastRandomNumber_;
+    THIMemory* randomAnswerSize_;
     THIStrList* responseList_;
     ThiProgressBarEx* progressBar_;
     THIRichEdit* abyssBuffer_;

@@ -117,6 +117,7 @@ struct RandomSource {
     THIHub& stop;
     THIStrList& responses;
     THIMemory& lastNumber;
+    THIMemory& answerSize;  // the body bytes the transfer has read so far
     THINET& connectivity;
 };
 // A failure to reach the site serves a quote of `offline`'s cache instead,

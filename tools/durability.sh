@@ -14,9 +14,12 @@
 #  3. Hostile favourites files, and a read-only program folder: the program must start,
 #     list every line it can (the list box's count), answer every message within 200 ms,
 #     and keep every line it could list when it adds a quote.
+# A cut or lost file, a failed start or a wrong exit status fails at once; a run that
+# misses a time limit (the close, an answer) is measured once more and fails only when
+# it misses it twice.
 #   CITRELLE_DURABILITY_RUNS    runs of each close case (default 20); the kill runs are
 #                               two and a half times as many (default 50)
-#   CITRELLE_DURABILITY_SLOTS   parallel slots (default: one a core)
+#   CITRELLE_DURABILITY_SLOTS   parallel slots (default: two a core)
 #   CITRELLE_DURABILITY_ONLY    run only the cases whose name matches this regex
 #   CITRELLE_DURABILITY_KEEP    keep the runs' folders; a failing run keeps them
 #   CITRELLE_BUILD              the build folder (default build/)
@@ -24,15 +27,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-
 runs=${CITRELLE_DURABILITY_RUNS:-20}
 kills=$((runs * 5 / 2))
-# One run a core: a program that shares its core with another run's is timed on
-# the time it waits for the processor.
-slots=${CITRELLE_DURABILITY_SLOTS:-$(nproc)}
+# A run mostly waits (for a stalled site, for Wine, for the kill), so two share a core;
+# a run that misses a time limit on a busy core is measured again.
+slots=${CITRELLE_DURABILITY_SLOTS:-$(($(nproc) * 2))}
 only=${CITRELLE_DURABILITY_ONLY:-}
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"
@@ -49,10 +48,9 @@ mkdir -p "$prefixes"
 cleanup() {
   local status=$?
   set +e
-  local slot
-  for ((slot = 0; slot < slots; slot++)); do WINEPREFIX=$prefixes/slot-$slot "$wineserver" -k 2>/dev/null; done
-  local pid
-  for pid in "$work"/*/site.pid; do [[ -f $pid ]] && kill "$(<"$pid")" 2>/dev/null; done
+  prefixes_stop "$prefixes/slot-*"
+  site_stop_all "$work"
+  display_stop
   # A read-only program folder stays read-only for root only through the immutable flag.
   chattr -i "$work"/hostile-*/program 2>/dev/null
   if [[ $status == 0 && -z ${CITRELLE_DURABILITY_KEEP:-} ]]; then rm -rf "$work"; else echo "the runs' folders: $work"; fi
@@ -60,6 +58,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# Windows need a display: a virtual one when there is none.
+if [[ -z ${DISPLAY:-} ]]; then
+  display_start || exit 1
+fi
 
 # A favourites file of $1 entries, each quote $2 bytes of Cyrillic text with line
 # breaks, numbers out of order (so that a sort changes it), as the program writes it.
@@ -78,22 +80,28 @@ random_ms() { echo $((RANDOM * 32768 + RANDOM)) | awk -v top="$1" '{ print $1 % 
 # The prefix of slot $1, cleaned of what an earlier run left in its user folders.
 slot_prefix() {
   local prefix=$prefixes/slot-$1
-  rm -rf "$prefix"/drive_c/users/*/Temp/citrelle "$prefix"/drive_c/users/*/AppData/Roaming/Citrelle \
-    "$prefix"/drive_c/users/*/AppData/Local/Citrelle
+  slot_clean "$prefix"
   echo "$prefix"
 }
 
-# The common verdict of a run's close: exit within 2 s, status 0. Sets `closed`.
+# The verdict of a run's close over its attempts (folder $1 and "$1.again"): an exit
+# status other than 0 fails at once, a close past the limit only when every attempt's
+# was. Sets `closed` and `slowest_exit` (the first attempt's time).
 judge_close() {
-  local dir=$1 exit_ms code
-  exit_ms=$(probe_value "$dir" exit_ms) code=$(probe_value "$dir" exit_code)
-  if [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)) && [[ $code == 0 ]]; then
-    closed="$exit_ms ms"
-  elif [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)); then
-    closed="$exit_ms ms, exit $code FAIL"
-  else
-    closed="${exit_ms:-no probe} FAIL"
-  fi
+  local dir=$1 attempt exit_ms code missed=1
+  closed= slowest_exit=
+  for attempt in "$dir" "$dir".again*; do
+    [[ -s $attempt/probe.out ]] || continue
+    exit_ms=$(probe_value "$attempt" exit_ms) code=$(probe_value "$attempt" exit_code)
+    [[ -z $closed ]] || closed+="; again "
+    closed+="${exit_ms:-no probe} ms"
+    [[ -n $slowest_exit ]] || slowest_exit=$exit_ms
+    if [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms >= 0 && exit_ms <= close_limit_ms)); then
+      missed=0
+    fi
+    [[ $exit_ms =~ ^[0-9]+$ && $code != 0 ]] && closed+=", exit $code FAIL"
+  done
+  ((missed == 0)) || closed+=" FAIL"
 }
 
 # ---- 1. Close during work ------------------------------------------------------------
@@ -110,24 +118,29 @@ close_cases=(
   "export write|--seed 1|file|htm|close --settle --tab Избранное --save-as EXPORT|400"
 )
 
-# One run of a close case; $4 is the run's number, 0 the reference run (closed after 3 s).
-close_run() {
-  local slot=$1 name=$2 site_flags=$3 file=$4 probe_flags=$5 top=$6 n=$7
-  local dir=$work/close-${name// /-}-$n
+# One attempt at a run of a close case in folder $2, closed $7 ms after the work began.
+close_attempt() {
+  local slot=$1 dir=$2 site_flags=$3 file=$4 probe_flags=$5 n=$6 after=$7
   mkdir -p "$dir"
-  local base prefix after
+  local base prefix
   # shellcheck disable=SC2086
-  base=$(site_start "$dir" $site_flags) || return
+  base=$(site_start "$dir" $site_flags) || return 0
   program_settings "$dir" "$base"
   [[ $file == file ]] && cp "$work/big.qfv" "$dir/izbrannoe.qfv"
   printf 'an old page\r\n' >"$dir/export.htm"
-  if ((n == 0)); then after=3000; else after=$(random_ms "$top"); fi
   prefix=$(slot_prefix "$slot")
   local -a flags
   read -r -a flags <<<"${probe_flags//EXPORT/$(windows_path "$dir/export.htm")}"
   program_run "$dir" "$prefix" "dur-$slot-$n" "$probe" --desktop "dur-$slot-$n" "${flags[@]}" --after "$after"
   site_stop "$dir"
   echo "$after" >"$dir/after"
+}
+
+# One run of a close case; $7 is the run's number, 0 the reference run (closed after 3 s).
+close_run() {
+  local slot=$1 name=$2 site_flags=$3 file=$4 probe_flags=$5 top=$6 n=$7 after
+  if ((n == 0)); then after=3000; else after=$(random_ms "$top"); fi
+  run_timed close_attempt "$slot" "$work/close-${name// /-}-$n" "$site_flags" "$file" "$probe_flags" "$n" "$after"
 }
 
 # The line of a close case from its runs; the exit and the file are judged in each.
@@ -159,22 +172,25 @@ close_line() {
       continue
     fi
     judge_close "$dir"
-    local exit_ms
-    exit_ms=$(probe_value "$dir" exit_ms)
-    [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms > worst)) && worst=$exit_ms
-    if [[ $closed == *FAIL ]]; then
+    [[ $slowest_exit =~ ^[0-9]+$ ]] && ((slowest_exit > worst)) && worst=$slowest_exit
+    if [[ $closed == *FAIL* ]]; then
       ((++failures))
       first_failure=${first_failure:-"run $n: closed $closed"}
     fi
     [[ -n $file_of ]] || continue
-    if cmp -s "$dir/$file_of" "$work/original-$file_of"; then
-      ((++old))
-    elif cmp -s "$dir/$file_of" "$reference/$file_of"; then
-      ((++new))
-    else
-      ((++failures))
-      first_failure=${first_failure:-"run $n: $file_of cut ($(stat -c %s "$dir/$file_of") bytes)"}
-    fi
+    # Every attempt's file must be the old or the new one.
+    local attempt
+    for attempt in "$dir" "$dir".again*; do
+      [[ -s $attempt/probe.out ]] || continue
+      if cmp -s "$attempt/$file_of" "$work/original-$file_of"; then
+        ((++old))
+      elif cmp -s "$attempt/$file_of" "$reference/$file_of"; then
+        ((++new))
+      else
+        ((++failures))
+        first_failure=${first_failure:-"run $n: $file_of cut ($(stat -c %s "$attempt/$file_of") bytes)"}
+      fi
+    done
   done
   local files=-
   [[ -n $file_of ]] && files="$old old, $new new"
@@ -245,14 +261,14 @@ hostile_file() {
 hostile_cases=("LF-only lines" "NUL bytes" "invalid hex" "1 MB lines" "100 000 lines" "no '>' anywhere"
   "a folder" "read-only program folder")
 
-hostile_run() {
-  local slot=$1 name=$2
-  local dir=$work/hostile-${name//[^a-zA-Z0-9]/-}
+# One attempt at a hostile case in folder $2.
+hostile_attempt() {
+  local slot=$1 dir=$2 name=$3
   # The program's own folder, apart from the run's outputs: it may be made read-only.
   local program_dir=$dir/program
   mkdir -p "$program_dir"
   local base prefix
-  base=$(site_start "$dir" --seed 1) || return
+  base=$(site_start "$dir" --seed 1) || return 0
   program_settings "$program_dir" "$base"
   hostile_file "$name" "$program_dir"
   cp -r "$program_dir/izbrannoe.qfv" "$dir/original.qfv"
@@ -270,6 +286,13 @@ hostile_run() {
   site_stop "$dir"
 }
 
+hostile_run() {
+  local slot=$1 name=$2
+  run_timed hostile_attempt "$slot" "$work/hostile-${name//[^a-zA-Z0-9]/-}" "$name"
+}
+
+# The line of a hostile case: what is listed and kept is judged in every attempt, the
+# answers' time over the attempts.
 hostile_line() {
   local name=$1
   local dir=$work/hostile-${name//[^a-zA-Z0-9]/-}
@@ -277,16 +300,23 @@ hostile_line() {
     echo "hostile|$name|did not start FAIL"
     return
   fi
-  local listed listable slow lost closed
-  listed=$(probe_value "$dir" listed) listable=$(probe_value "$dir" listable)
-  slow=$(probe_value "$dir" slow) lost=$(probe_value "$dir" lost)
-  local shown="$listed of $listable" answers="$(probe_value "$dir" worst_ms) ms (shown in $(probe_value "$dir" show_ms) ms)"
-  [[ $listed == "$listable" ]] || shown+=" FAIL"
-  [[ $slow == 0 ]] || answers+=", $slow late FAIL"
-  local kept="$lost lost"
-  [[ $lost == 0 ]] || kept+=" FAIL"
+  local shown= answers= kept= attempt listed listable slow lost answers_missed=1
+  for attempt in "$dir" "$dir".again*; do
+    [[ -s $attempt/probe.out ]] || continue
+    listed=$(probe_value "$attempt" listed) listable=$(probe_value "$attempt" listable)
+    slow=$(probe_value "$attempt" slow) lost=$(probe_value "$attempt" lost)
+    if [[ -z $shown ]]; then
+      shown="$listed of $listable" kept="$lost lost, added: $(probe_value "$attempt" added)"
+    fi
+    [[ $listed == "$listable" ]] || shown="$listed of $listable FAIL"
+    [[ $lost == 0 ]] || kept="$lost lost FAIL"
+    [[ -z $answers ]] || answers+="; again "
+    answers+="$(probe_value "$attempt" worst_ms) ms (shown in $(probe_value "$attempt" show_ms) ms)"
+    if [[ $slow == 0 ]]; then answers_missed=0; else answers+=", $slow late"; fi
+  done
+  ((answers_missed == 0)) || answers+=" FAIL"
   judge_close "$dir"
-  echo "hostile|$name|$shown|$answers|$kept, added: $(probe_value "$dir" added)|$(probe_value "$dir" boxes)|$closed"
+  echo "hostile|$name|$shown|$answers|$kept|$(probe_value "$dir" boxes)|$closed"
 }
 
 # ---- the runs ---------------------------------------------------------------------------

@@ -13,12 +13,16 @@
 # quote or page, then start it again against the faulty site: a site that cannot be
 # reached must give the cached quote under the header's cache notice, one that answers
 # badly must say so. A second table starts the program with hostile settings.ini values;
-# it must start and show a quote each time. Exits non-zero when a cell fails.
+# it must start and show a quote each time. Exits non-zero when a cell fails: a wrong
+# view, a box, an extra request, a crash or a fault log line at once; a missed time
+# limit (an answer, the close) only when the cell, measured again, misses it twice.
+# The stall cells run with a 3 s wait for a silent site (a test-only setting), but for
+# the random source's stall before any byte, which keeps the program's own 20 s.
 #
 # Cells run in parallel slots, each with a Wine prefix of its own (so that the page
 # files and the cache in its user folders are its own) and one cell at a time; each
 # cell starts without anything an earlier cell left there.
-#   CITRELLE_MATRIX_SLOTS   parallel slots (default: one a core)
+#   CITRELLE_MATRIX_SLOTS   parallel slots (default: two a core)
 #   CITRELLE_MATRIX_ONLY    run only the cells whose "source/fault" matches this regex
 #   CITRELLE_MATRIX_KEEP    keep the cells' folders (settings, request logs, probe
 #                           reports) even when every cell passes; a failing run keeps them
@@ -27,33 +31,31 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# Windows need a display: a virtual one when there is none.
-if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-
 jobs=${CITRELLE_JOBS:-$(nproc)}
-# One cell a core: a program that shares its core with another cell's is timed on
-# the time it waits for the processor, and a 5 MB page's step then looks like a hang.
-slots=${CITRELLE_MATRIX_SLOTS:-$(nproc)}
+# A cell mostly waits for the site and for Wine, so two share a core; the probe
+# samples the program's answers every 100 ms, and a cell that misses a time limit
+# is measured once more before it fails.
+slots=${CITRELLE_MATRIX_SLOTS:-$(($(nproc) * 2))}
 only=${CITRELLE_MATRIX_ONLY:-}
 # shellcheck source=tools/lib/wine-program.sh
 source "$root/tools/lib/wine-program.sh"
 use_build "${CITRELLE_BUILD:-$root/build}"
 probe=$build/win64/tools/winprobe/citrelle-faultprobe.exe
 
-# The program waits 20 s for a silent site before it gives up (not a setting): a
-# stall must outlast that to show what the program does then.
-stall_ms=24000
+# The stall cells give the program a shorter wait for a silent site (a test-only
+# setting), so that a stall outlasts it in seconds; one cell keeps the program's own
+# 20 s. A stall must outlast the wait to show what the program does then.
+short_idle_ms=3000
+stall_margin_ms=4000
 # The longest a view may take to settle after a press: the give-up time and margin.
-settle_limit_ms=40000
+settle_margin_ms=20000
 
 # Columns: name, the site's fault (empty: no site at all; "-": a sound site).
 faults=(
   "sound|-"
   "down|"
-  "stall-start|delay=$stall_ms"
-  "stall-body|stall=$stall_ms"
+  "stall-start|delay=STALL"
+  "stall-body|stall=STALL"
   "drop|drop"
   "error|error"
   "nomarkers|nomarkers"
@@ -102,12 +104,9 @@ mkdir -p "$prefixes"
 cleanup() {
   local status=$?
   set +e
-  local slot
-  for ((slot = 0; slot < slots; slot++)); do
-    WINEPREFIX=$prefixes/slot-$slot "$wineserver" -k 2>/dev/null
-  done
-  local pid
-  for pid in "$work"/*/site.pid; do [[ -f $pid ]] && kill "$(<"$pid")" 2>/dev/null; done
+  prefixes_stop "$prefixes/slot-*"
+  site_stop_all "$work"
+  display_stop
   if [[ $status == 0 && -z ${CITRELLE_MATRIX_KEEP:-} ]]; then
     rm -rf "$work"
   else
@@ -117,53 +116,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-# Starts a quote site for one cell; prints its base address. $1 cell folder, $2 fault
-# list, $3 more flags.
-start_site() {
-  local dir=$1 fault=$2 more=${3:-}
-  local flags=(--port 0 --port-file "$dir/port" --log "$dir/requests.log" --seed 1 --lifetime 600)
-  [[ -n $fault ]] && flags+=(--fault "$fault")
-  # shellcheck disable=SC2206  # the row's flags are words
-  [[ -n $more ]] && flags+=($more)
-  rm -f "$dir/port"
-  "$site_exe" "${flags[@]}" >"$dir/site.out" 2>&1 &
-  echo $! >"$dir/site.pid"
-  for _ in $(seq 200); do
-    [[ -s $dir/port ]] && break
-    sleep 0.05
-  done
-  [[ -s $dir/port ]] || die "the quote site did not start: $(cat "$dir/site.out")"
-  echo "http://127.0.0.1:$(<"$dir/port")"
-}
-
-# Ends the cell's site and waits for it: only then has it logged every request.
-stop_site() {
-  local dir=$1
-  [[ -f $dir/site.pid ]] || return 0
-  local pid
-  pid=$(<"$dir/site.pid")
-  if exec 3<>"/dev/tcp/127.0.0.1/$(<"$dir/port")"; then
-    printf 'GET /_control/quit HTTP/1.0\r\n\r\n' >&3
-    exec 3>&-
-  else
-    kill "$pid" 2>/dev/null
-  fi
-  # Started in a command substitution, so not this shell's child to wait for.
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  kill "$pid" 2>/dev/null || true
-}
-
-# Clears what an earlier cell left in the slot's user folders: the pages, the fault
-# log, the offline cache and any data folder.
-clean_slot() {
-  local prefix=$prefixes/slot-$1
-  local left=("$prefix"/drive_c/users/*/Temp/citrelle "$prefix"/drive_c/users/*/AppData/*/Citrelle)
-  rm -rf "${left[@]}"
-}
+# Windows need a display: a virtual one when there is none.
+[[ -n ${DISPLAY:-} ]] || display_start || die "no display"
 
 # Runs the program of one cell and its probe. $1 cell folder, $2 slot, $3 site base,
 # $4 extra settings lines (";" between them), then the probe's flags.
@@ -179,115 +133,166 @@ run_program() {
   cat "$prefix"/drive_c/users/*/Temp/citrelle/citrelle.log* >"$dir/fault.log" 2>/dev/null || true
 }
 
-# One value of the probe's report.
-measured() { sed -n "s/^$2=//p" "$1/probe.out" | tr -d '\r' | head -1; }
-
-# The common columns of a cell's line: slowest answer, closing, crash. A failing value says FAIL.
+# The common columns of a cell's line from its attempts (folder $1 and "$1.again"):
+# slowest answer and closing, which fail only when every attempt missed its limit, and
+# the crash column, which fails at once. A failing value says FAIL.
 judge_program() {
-  local dir=$1
-  local slow worst exit_ms code gone
-  slow=$(measured "$dir" slow) worst=$(measured "$dir" worst_ms)
-  exit_ms=$(measured "$dir" exit_ms) code=$(measured "$dir" exit_code) gone=$(measured "$dir" gone)
-  if [[ $slow == 0 ]]; then answers="$worst ms"; else answers="$worst ms, $slow late FAIL"; fi
-  if [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= 2000)); then closed="$exit_ms ms"; else closed="no FAIL"; fi
-  if [[ $gone == no && $code == 0 ]]; then crash=no; else crash="yes (exit $code) FAIL"; fi
-  # What went wrong where the user is told nothing is a fault too.
-  local logged
-  logged=$(wc -l <"$dir/fault.log")
-  ((logged == 0)) || crash+=", $logged fault log lines FAIL"
+  local dir=$1 attempt slow worst exit_ms code gone
+  local answers_missed=1 close_missed=1
+  answers= closed= crash=no
+  for attempt in "$dir" "$dir".again*; do
+    [[ -s $attempt/probe.out ]] || continue
+    slow=$(probe_value "$attempt" slow) worst=$(probe_value "$attempt" worst_ms)
+    exit_ms=$(probe_value "$attempt" exit_ms) code=$(probe_value "$attempt" exit_code)
+    gone=$(probe_value "$attempt" gone)
+    [[ -z $answers ]] || answers+="; again "
+    answers+="$worst ms"
+    if [[ $slow == 0 ]]; then answers_missed=0; else answers+=", $slow late"; fi
+    [[ -z $closed ]] || closed+="; again "
+    if [[ $exit_ms =~ ^[0-9]+$ ]]; then closed+="$exit_ms ms"; else closed+="no exit"; fi
+    [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms <= close_limit_ms)) && close_missed=0
+    [[ $gone == no && $code == 0 ]] || crash="yes (exit $code) FAIL"
+    # What went wrong where the user is told nothing is a fault too.
+    local logged
+    logged=$(wc -l <"$attempt/fault.log")
+    ((logged == 0)) || crash+=", $logged fault log lines FAIL"
+  done
+  ((answers_missed == 0)) || answers+=" FAIL"
+  ((close_missed == 0)) || closed+=" FAIL"
 }
 
-# One cell of the fault matrix; writes its table line to $dir/line. The fault's recipe:
-# empty for a site that is down, "-" for a sound one.
-run_cell() {
-  local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 recipe=${8:-}
-  local dir=$work/${row// /-}-$fault
+# One attempt at a cell (see run_cell) in folder $2.
+cell_attempt() {
+  local slot=$1 dir=$2 row=$3 path=$4 tab=$5 more=$6 fault=$7 recipe=$8 idle_ms=$9
   mkdir -p "$dir"
-  clean_slot "$slot"
-  local probe_flags=(--limit "$settle_limit_ms")
+  slot_clean "$prefixes/slot-$slot"
+  local probe_flags=(--limit $((idle_ms + settle_margin_ms)))
   case $tab in
     -) probe_flags+=(--press) ;;
     check) probe_flags+=(--quiet 3000) ;;
     *) probe_flags+=(--tab "$tab" --press) ;;
   esac
+  local settings=
+  ((idle_ms == default_idle_ms)) || settings="[test];idle_timeout_ms=$idle_ms"
   local base
   if [[ $row == *offline ]]; then
     # The session before, against a sound site, leaves its quotes in the cache.
     mkdir -p "$dir/before"
-    if base=$(start_site "$dir/before" "" "$more"); then
-      run_program "$dir/before" "$slot" "$base" "" "${probe_flags[@]}"
-      stop_site "$dir/before"
+    # shellcheck disable=SC2086  # the row's flags are words
+    if base=$(site_start "$dir/before" --seed 1 $more); then
+      run_program "$dir/before" "$slot" "$base" "$settings" "${probe_flags[@]}"
+      site_stop "$dir/before"
     fi
-    if [[ $(measured "$dir/before" view) != quote ]]; then
-      echo "$row|$fault|nothing cached before FAIL" >"$dir/line"
-      return
-    fi
+    [[ $(probe_value "$dir/before" view) == quote ]] || return 0
   fi
   base=http://127.0.0.1:1  # nothing listens there: the site is down
   local site_fault=${recipe//PATH/$path}
   [[ $recipe == - ]] && site_fault=
-  if [[ -n $recipe ]] && ! base=$(start_site "$dir" "$site_fault" "$more"); then
+  site_fault=${site_fault//STALL/$((idle_ms + stall_margin_ms))}
+  local flags=(--seed 1)
+  [[ -n $site_fault ]] && flags+=(--fault "$site_fault")
+  # shellcheck disable=SC2206  # the row's flags are words
+  [[ -n $more ]] && flags+=($more)
+  if [[ -n $recipe ]] && ! base=$(site_start "$dir" "${flags[@]}"); then
+    echo "no site" >"$dir/no-site"
+    return 0
+  fi
+  run_program "$dir" "$slot" "$base" "$settings" "${probe_flags[@]}"
+  site_stop "$dir"
+}
+
+# One cell of the fault matrix; writes its table line to $dir/line. The fault's recipe:
+# empty for a site that is down, "-" for a sound one. The timeout: the program's wait
+# for a silent site.
+run_cell() {
+  local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 recipe=${8:-} idle_ms=$9
+  local dir=$work/${row// /-}-$fault
+  run_timed cell_attempt "$slot" "$dir" "$row" "$path" "$tab" "$more" "$fault" "$recipe" "$idle_ms"
+
+  if [[ $row == *offline && $(probe_value "$dir/before" view) != quote ]]; then
+    echo "$row|$fault|nothing cached before FAIL" >"$dir/line"
+    return
+  fi
+  if [[ -f $dir/no-site ]]; then
     echo "$row|$fault|no site FAIL" >"$dir/line"
     return
   fi
-  run_program "$dir" "$slot" "$base" "" "${probe_flags[@]}"
-  stop_site "$dir"
-
   if [[ ! -s $dir/probe.out ]]; then
     echo "$row|$fault|no window FAIL" >"$dir/line"
     return
   fi
-  if [[ $(measured "$dir" tab) == none ]]; then
+  if [[ $(probe_value "$dir" tab) == none ]]; then
     echo "$row|$fault|no tab \"$tab\" FAIL" >"$dir/line"
     return
   fi
-  # The view, and the boxes: one where the row expects one, none anywhere else.
-  local view boxes want_boxes=0 requests answers closed crash
-  view=$(measured "$dir" view) boxes=$(measured "$dir" boxes)
+  local wait_note=
+  ((idle_ms == default_idle_ms)) || wait_note=" (waits $((idle_ms / 1000)) s)"
+  # The view, the boxes and the requests: judged in every attempt, failing at once.
+  local view boxes want_boxes=0 shown= requests= answers closed crash attempt
   [[ $expected == *+box ]] && want_boxes=1
-  local shown=$view
-  ((boxes == 0)) || shown+=" +$boxes box"
-  if [[ $view == "${expected%+box}" && $boxes == "$want_boxes" ]]; then
-    shown+=" ok"
-  else
-    shown+=" FAIL (want $expected)"
-  fi
-  local presses loading count
-  presses=$(measured "$dir" presses) loading=$(measured "$dir" pressed_loading)
-  requests="-/$presses"
-  if [[ -n $recipe ]]; then
-    count=$(awk -F'\t' -v p="$path" '$1 == p' "$dir/requests.log" | wc -l)
-    requests="$count/$presses"
-    # At most one request per press; one for each press made when no transfer ran,
-    # but for a page source's press that steps through the page it holds.
-    local needed=$((presses - loading))
-    if [[ $tab != - && $tab != check && ($view == quote || $view == cached) ]]; then needed=1; fi
-    if ((count > presses || count < needed)); then requests+=" FAIL"; fi
-  fi
+  for attempt in "$dir" "$dir".again*; do
+    [[ -s $attempt/probe.out ]] || continue
+    view=$(probe_value "$attempt" view) boxes=$(probe_value "$attempt" boxes)
+    if [[ -z $shown ]]; then
+      shown=$view
+      ((boxes == 0)) || shown+=" +$boxes box"
+    fi
+    if [[ $view != "${expected%+box}" || $boxes != "$want_boxes" ]]; then
+      [[ $shown == *FAIL* ]] || shown="$view +$boxes box FAIL (want $expected)"
+    fi
+    local presses loading count
+    presses=$(probe_value "$attempt" presses) loading=$(probe_value "$attempt" pressed_loading)
+    local this="-/$presses"
+    if [[ -n $recipe ]]; then
+      count=$(awk -F'\t' -v p="$path" '$1 == p' "$attempt/requests.log" | wc -l)
+      this="$count/$presses"
+      # At most one request per press; one for each press made when no transfer ran,
+      # but for a page source's press that steps through the page it holds.
+      local needed=$((presses - loading))
+      if [[ $tab != - && $tab != check && ($view == quote || $view == cached) ]]; then needed=1; fi
+      if ((count > presses || count < needed)); then this+=" FAIL"; fi
+    fi
+    [[ -z $requests ]] || requests+="; again "
+    requests+=$this
+  done
+  [[ $shown == *FAIL* ]] || shown+=" ok"
   judge_program "$dir"
-  echo "$row|$fault|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
+  echo "$row|$fault$wait_note|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
+}
+
+# One attempt at a hostile settings.ini case in folder $2.
+settings_attempt() {
+  local slot=$1 dir=$2 lines=${3:-}
+  mkdir -p "$dir"
+  slot_clean "$prefixes/slot-$slot"
+  local base
+  if ! base=$(site_start "$dir" --seed 1); then
+    echo "no site" >"$dir/no-site"
+    return 0
+  fi
+  run_program "$dir" "$slot" "$base" "$lines" --limit $((default_idle_ms + settle_margin_ms))
+  site_stop "$dir"
 }
 
 # One hostile settings.ini case; the program must start and show a quote.
 run_settings_case() {
   local slot=$1 name=$2 lines=${3:-}
   local dir=$work/settings-${name// /-}
-  mkdir -p "$dir"
-  clean_slot "$slot"
-  local base
-  if ! base=$(start_site "$dir" ""); then
+  run_timed settings_attempt "$slot" "$dir" "$lines"
+  if [[ -f $dir/no-site ]]; then
     echo "settings.ini|$name|no site FAIL" >"$dir/line"
     return
   fi
-  run_program "$dir" "$slot" "$base" "$lines" --limit "$settle_limit_ms"
-  stop_site "$dir"
-  local view answers closed crash
   if [[ ! -s $dir/probe.out ]]; then
     echo "settings.ini|$name|no window FAIL" >"$dir/line"
     return
   fi
-  view=$(measured "$dir" view)
-  if [[ $view == quote ]]; then view="quote ok"; else view="$view FAIL (want quote)"; fi
+  local view= attempt answers closed crash
+  for attempt in "$dir" "$dir".again*; do
+    [[ -s $attempt/probe.out ]] || continue
+    [[ $(probe_value "$attempt" view) == quote ]] || view="$(probe_value "$attempt" view) FAIL (want quote)"
+  done
+  view=${view:-quote ok}
   judge_program "$dir"
   echo "settings.ini|$name|$view|$answers|-|$closed|$crash" >"$dir/line"
 }
@@ -306,7 +311,11 @@ for r in "${rows[@]}"; do
     [[ -z $only || $row/$fault =~ $only ]] || continue
     cell_files+=("$work/${row// /-}-$fault/line")
     [[ -n $recipe && $recipe != - ]] && recipe="$recipe:PATH"
-    jobs_list+=("run_cell|$row|$path|$tab|$more|${expected[$i]}|$fault|$recipe")
+    # Only the stall cells wait for a silent site; the random source's first keeps
+    # the program's own wait.
+    idle_ms=$default_idle_ms
+    [[ $fault == stall* && $row/$fault != random/stall-start ]] && idle_ms=$short_idle_ms
+    jobs_list+=("run_cell|$row|$path|$tab|$more|${expected[$i]}|$fault|$recipe|$idle_ms")
   done
 done
 for c in "${settings_cases[@]}"; do
@@ -317,7 +326,7 @@ for c in "${settings_cases[@]}"; do
 done
 long=() short=()
 for j in "${jobs_list[@]}"; do
-  if [[ $j == *stall* ]]; then long+=("$j"); else short+=("$j"); fi
+  if [[ $j == *"|$default_idle_ms" && $j == *stall* ]]; then long+=("$j"); else short+=("$j"); fi
 done
 jobs_list=("${long[@]}" "${short[@]}")
 

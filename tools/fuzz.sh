@@ -37,34 +37,60 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCITRELLE_FUZZ=ON -DCITRELLE_
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target citrelle_fuzz_targets -j"$jobs" >/dev/null
 
-status=0
 for t in "${targets[@]}"; do
   [[ -n ${max_len[$t]:-} ]] || { echo "unknown fuzz target: $t" >&2; exit 2; }
-  corpus=$build/corpus/$t
-  findings=$build/findings/$t
+done
+
+# One target's run; its line goes to build/fuzz/findings/<target>.line, and a finding
+# makes the status non-zero.
+fuzz_target() {
+  local t=$1
+  local corpus=$build/corpus/$t findings=$build/findings/$t
   rm -rf "$corpus" "$findings"
   mkdir -p "$corpus" "$findings"
   cp -r tests/fuzz/corpus/"$t"/. "$corpus"/
-  dict=()
+  local dict=()
   [[ -f tests/fuzz/$t.dict ]] && dict=(-dict="tests/fuzz/$t.dict")
-  log=$build/findings/$t.log
+  local log=$build/findings/$t.log start result=ok
   start=$(date +%s.%N)
-  result=ok
   # Slow inputs count as findings only well past what a busy machine explains.
   nice -n 19 "$build/tests/fuzz/citrelle-fuzz-$t" -runs="$runs" -seed=1 -max_len="${max_len[$t]}" \
     -max_total_time="$seconds_each" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
     "$corpus" >"$log" 2>&1 || result="FINDING (see $log)"
+  local seconds done_runs rate
   seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(awk -v n="${done_runs:-0}" -v s="$seconds" 'BEGIN { printf "%d", (s > 0) ? n / s : 0 }')
-  printf '%-20s %10s runs %8s exec/s %7ss  %s\n' "$t" "${done_runs:-?}" "$rate" "$seconds" "$result"
-  [[ $result == ok ]] || status=1
-  if [[ $result == ok && ${CITRELLE_FUZZ_MERGE:-0} == 1 ]]; then
-    merged=$build/merged/$t
+  printf '%-20s %10s runs %8s exec/s %7ss  %s\n' "$t" "${done_runs:-?}" "$rate" "$seconds" "$result" \
+    >"$build/findings/$t.line"
+  [[ $result == ok ]] || return 1
+  if [[ ${CITRELLE_FUZZ_MERGE:-0} == 1 ]]; then
+    local merged=$build/merged/$t
     rm -rf "$merged" && mkdir -p "$merged"
     "$build/tests/fuzz/citrelle-fuzz-$t" -merge=1 -max_len="${max_len[$t]}" "$merged" \
       tests/fuzz/corpus/"$t" "$corpus" >>"$log" 2>&1
     rm -rf tests/fuzz/corpus/"$t" && cp -r "$merged" tests/fuzz/corpus/"$t"
   fi
+}
+
+# The targets run side by side, one a core; the lines come in the targets' order.
+status=0
+mkdir -p "$build/findings"
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$build/findings/$t.line"
+  if ((running >= jobs)); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_target "$t" &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || status=1
+  running=$((running - 1))
+done
+for t in "${targets[@]}"; do
+  cat "$build/findings/$t.line" 2>/dev/null || { echo "$t: no result"; status=1; }
 done
 exit $status

@@ -8,6 +8,7 @@ packages=(
   googletest
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 xvfb x11-apps imagemagick fonts-wine fonts-liberation
+  openbox x11-utils  # the virtual display's window manager, and xprop to see it is up
   time  # GNU time: the launch benchmark's peak memory
   libcpp-httplib-dev libssl-dev openssl  # the local site's TLS listener and its test certificate
   chromium  # renders an exported page in a test

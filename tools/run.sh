@@ -13,14 +13,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${CITRELLE_JOBS:-$(nproc)}
+# shellcheck source=tools/lib/wine-program.sh
+source tools/lib/wine-program.sh
 # The build folder can be moved for a private run (tests of this script, parallel work).
-build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
-native=$build/native
+use_build "${CITRELLE_BUILD:-$root/build}"
 win=$build/win64
-site_exe=$native/tools/quotesite/citrelle-quotesite
-program=$win/shell/citrelle.exe
 probe=$win/tools/winprobe/citrelle-winprobe.exe
-wine_run=$root/tools/wine-run.sh
 export CITRELLE_WINEPREFIX=$win/wineprefix
 dpi=${CITRELLE_DPI:-96}
 if [[ $dpi != 96 ]]; then
@@ -36,36 +34,20 @@ tools/install-deps.sh
 
 # The trees are configured as the test script configures them, so that neither script
 # makes the other rebuild everything; only the targets needed here are built.
-say "native build (quote site)"
-if [[ ! -f $native/CMakeCache.txt ]]; then
-  cmake -S . -B "$native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-fi
-cmake --build "$native" -j"$jobs" --target citrelle-quotesite
-
-say "Windows x86_64 build (program and probe)"
-if [[ ! -f $win/CMakeCache.txt ]]; then
-  cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
-fi
-cmake --build "$win" -j"$jobs" --target citrelle-winprobe
-if ! grep -qx '\.\.\. citrelle' <<<"$(cmake --build "$win" --target help)"; then
-  die "the program is not part of the build yet (no target 'citrelle' in $win); nothing to run"
-fi
-cmake --build "$win" -j"$jobs" --target citrelle || die "the program does not build yet (errors above)"
+say "builds (quote site, program, probe)"
+build_for_runs "$jobs" citrelle citrelle-winprobe
 [[ -f $program ]] || die "the build made no $program"
 
 # Everything started below is stopped on the way out, whatever happens.
 work=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-run.XXXXXX")
-site_pid=
-xvfb_pid=
 program_pid=
 cleanup() {
   local status=$?
   set +e  # every step runs, whatever the one before it met
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   WINEPREFIX=$CITRELLE_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null
-  [[ -n $site_pid ]] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  site_stop "$work"
+  display_stop
   rm -rf "$work"
   exit "$status"
 }
@@ -73,16 +55,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 say "quote site"
-"$site_exe" --port 0 --port-file "$work/port" --log "$work/requests.log" >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 200); do
-  [[ -s $work/port ]] && break
-  kill -0 "$site_pid" 2>/dev/null || die "the quote site did not start: $(cat "$work/site.out")"
-  sleep 0.05
-done
-[[ -s $work/port ]] || die "the quote site wrote no port file"
-port=$(<"$work/port")
-base=http://127.0.0.1:$port
+# It lives as long as the program the user runs.
+site_lifetime=0
+base=$(site_start "$work") || die "no quote site"
 echo "quote site at $base"
 
 # settings.ini beside the program: the site's addresses in section [program]; every other
@@ -143,19 +118,7 @@ if [[ -n ${DISPLAY:-} ]]; then
 fi
 
 # No display: a virtual one, and a Wine desktop on it so that the window gets its frame.
-for n in $(seq 90 130); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    break
-  fi
-done
-[[ -n $xvfb_pid ]] || die "no free X display number for Xvfb"
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break
-  sleep 0.05
-done
+display_start "$screen" || die "no virtual display"
 
 say "Citrelle on the virtual display $DISPLAY"
 "$wine_run" explorer /desktop=citrelle,"$screen" "$program" >"$work/program.out" 2>&1 &

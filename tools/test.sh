@@ -1,55 +1,78 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the portable core natively under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows program
-# (x86_64) under Wine on a virtual display. The 32-bit release is built only:
-# these machines cannot run 32-bit code.
+# (x86_64) under Wine on a virtual display with a window manager. The 32-bit
+# release is built only: these machines cannot run 32-bit code. Ends with each
+# section's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${CITRELLE_JOBS:-$(nproc)}
 
+# Each section's name and seconds, printed at the end.
+sections=()
+section_name=
+section_started=
+section() {
+  section_end
+  section_name=$1
+  section_started=$(date +%s)
+  echo "== $1"
+}
+section_end() {
+  [[ -n $section_name ]] && sections+=("$section_name|$(($(date +%s) - section_started)) s")
+  section_name=
+}
+run_started=$(date +%s)
+status=0
+report() {
+  section_end
+  echo
+  echo "Sections"
+  printf '%s\n' "${sections[@]}" "total|$(($(date +%s) - run_started)) s" | column -t -s'|' -o '  '
+}
+
+section "install"
 tools/install-deps.sh
 
-echo "== native build (sanitizers)"
-cmake -S . -B build/native -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/native -j"$jobs"
+# shellcheck source=tools/lib/wine-program.sh
+source tools/lib/wine-program.sh
+use_build "${CITRELLE_BUILD:-$root/build}"
+cleanup() {
+  WINEPREFIX=$build/win64/wineprefix "$wineserver" -k 2>/dev/null || true
+  display_stop
+  report
+}
+trap cleanup EXIT
 
-echo "== Windows x86_64 build"
-cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$root/build/native/tools/quotesite/citrelle-quotesite" >/dev/null
-cmake --build build/win64 -j"$jobs"
+section "native build (sanitizers)"
+configure_native
+cmake --build "$build/native" -j"$jobs"
 
-echo "== Windows i686 build (the 32-bit release; not run here)"
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCITRELLE_TESTS=OFF >/dev/null
-cmake --build build/win32 -j"$jobs"
+section "Windows x86_64 build"
+configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
+cmake --build "$build/win64" -j"$jobs"
 
-status=0
-echo "== native tests"
-ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
+section "Windows i686 build (the 32-bit release; not run here)"
+configure_windows win32 -DCITRELLE_TESTS=OFF
+cmake --build "$build/win32" -j"$jobs"
 
-echo "== fuzzing (a fixed number of inputs per parser)"
+section "native tests"
+ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
+
+section "fuzzing (a fixed number of inputs per parser)"
 tools/fuzz.sh || status=1
 
 # One virtual display for the whole Wine run.
-xvfb_pid=
-cleanup() {
-  WINEPREFIX=$root/build/win64/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-for n in $(seq 90 130); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  fi
-done
-sleep 1
+display_start
 
-echo "== Windows tests under Wine"
-ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
-tools/fault-matrix.sh || status=1
-tools/durability.sh || status=1
+# The Windows suites mostly wait for windows, Wine and the local site: two a core.
+section "Windows tests under Wine"
+ctest --test-dir "$build/win64" --output-on-failure -j"$((jobs * 2))" || status=1
+
+section "fault matrix"
+CITRELLE_BUILD=$build tools/fault-matrix.sh || status=1
+
+section "durability runs"
+CITRELLE_BUILD=$build tools/durability.sh || status=1
 exit $status

@@ -54,10 +54,14 @@ fi
 # program's descriptors and outlive it, and CTest would wait for them to close a pipe.
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-run=("${wine[@]}" "$program" "$@")
-[[ -n ${DISPLAY:-} ]] || run=(xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}")
+if [[ -z ${DISPLAY:-} ]]; then
+  # shellcheck source=tools/lib/display.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/lib/display.sh"
+  trap 'display_stop; rm -f "$out" "$err"' EXIT
+  display_start
+fi
 set +e
-"${run[@]}" >"$out" 2>"$err"
+"${wine[@]}" "$program" "$@" >"$out" 2>"$err"
 code=$?
 set -e
 cat "$out"

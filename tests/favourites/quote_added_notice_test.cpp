@@ -75,14 +75,26 @@ TEST_F(QuoteAddedNotice, IsUpForOneIntervalThenGoesBehindAgain) {
     EXPECT_FALSE(notice->timer().running());
 }
 
-TEST_F(QuoteAddedNotice, ASecondShowHalfWayDoesNotProlongIt) {
-    const auto first = Clock::now();
-    show();
-    test::pumpFor(500);
-    ASSERT_TRUE(noticeUp());
-    show();
-    // Prolonged it would stay up until 1500 ms after the first show.
-    EXPECT_LT(downAfter(first), Notice::kShownMs + 400);
+TEST_F(QuoteAddedNotice, ASecondShowLateInTheIntervalDoesNotProlongIt) {
+    // The second show comes as late in the first interval as the notice is still up;
+    // a machine too busy to show it again in time gets another try.
+    Clock::time_point second;
+    for (int attempt = 0; attempt < 3 && second == Clock::time_point(); ++attempt) {
+        const auto first = Clock::now();
+        show();
+        const auto late = first + std::chrono::milliseconds(Notice::kShownMs * 4 / 5);
+        test::pumpUntil([&] { return Clock::now() >= late || !noticeUp(); }, Notice::kShownMs * 2);
+        if (noticeUp()) {
+            second = Clock::now();
+            show();
+        } else {
+            downAfter(first);
+        }
+    }
+    ASSERT_NE(second, Clock::time_point()) << "the notice was never still up for a second show";
+    // A timer never ticks early: restarted, it would keep the notice up for at
+    // least a whole interval after the second show.
+    EXPECT_LT(downAfter(second), Notice::kShownMs);
 }
 
 TEST_F(QuoteAddedNotice, ComesUpAboveTheFavouritesToo) {

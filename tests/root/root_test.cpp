@@ -216,8 +216,15 @@ TEST_F(Root, AbyssTabStopsTheRandomTransferAndItsQuoteIsStillShown) {
     base = site.start("--data " + quotes.unixPath());
     site.setFault("endless", "/forweb/index.php");
     startRoot();
-    // An endless answer is logged only when it ends: give the quote time to arrive.
-    test::pumpFor(1500);
+    // The endless answer sends the whole random answer first (well under 4 KB for one
+    // short quote), then trickles filler: past 4 KB read, the quote has arrived.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            TData size;
+            root->randomAnswerSize().get(THIMemory::Get::value, size);
+            return size.type == DataType::Integer && size.integer > 4096;
+        },
+        15000));
     ASSERT_TRUE(busy());
     fireOutput(root->mainToolbar().outputs[Toolbar::Out::abyssTab]);
     ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));

@@ -97,6 +97,11 @@ for f in "${needed[@]}"; do
   [[ -x $f ]] || die "missing $f (build it, or drop --no-build)"
 done
 
+# shellcheck source=tools/lib/display.sh
+source "$root/tools/lib/display.sh"
+# shellcheck source=tools/lib/quote-site.sh
+source "$root/tools/lib/quote-site.sh"
+
 wine=/usr/lib/wine/wine64
 # Without address randomisation, as tools/wine-run.sh runs it (and for the same reason).
 norandom=(setarch "$(uname -m)" -R)
@@ -109,8 +114,6 @@ unset LANGUAGE
 mkdir -p "$work"
 
 # Everything started below is stopped on the way out, by its own id.
-xvfb_pid=
-site_pid=
 probe_in=
 probe_pid=
 cleanup() {
@@ -120,8 +123,8 @@ cleanup() {
   [[ -n $probe_in ]] && exec {probe_in}>&-
   [[ -n $probe_pid ]] && kill "$probe_pid" 2>/dev/null
   "$wineserver" -k 2>/dev/null
-  [[ -n $site_pid ]] && kill "$site_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  site_stop "$work"
+  display_stop
   wait 2>/dev/null
   return 0
 }
@@ -137,17 +140,10 @@ wait_for_line() {
   done
 }
 
-# A virtual display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-wait_for_line "$work/display" '^[0-9]+$' 20 || die "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+# A virtual display of its own, with a window manager as on a real desktop.
+display_start || die "no display"
 
-rm -f "$work/port"
-"$site_exe" --port 0 --port-file "$work/port" >"$work/site.log" 2>&1 &
-site_pid=$!
-wait_for_line "$work/port" '^[0-9]+$' 20 || die "the quote site did not start (see $work/site.log)"
-site=http://127.0.0.1:$(head -n1 "$work/port")
+site=$(site_start "$work") || die "the quote site did not start (see $work/site.out)"
 
 # The prefix is made once and kept; a persistent server spares each launch its start.
 if [[ ! -f $WINEPREFIX/.launch-bench-ready ]]; then
@@ -164,8 +160,7 @@ mkdir -p "$work/citrelle" "$work/reference"
 cp -f "$citrelle_exe" "$work/citrelle/"
 cp -f "$reference_exe" "$work/reference/"
 ((common_controls)) && cp -f "$reference_cc_exe" "$work/reference/"
-printf '[program]\r\nsite_url=%s\r\nhome_url=%s/\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
-  "$site" "$site" "$site" >"$work/citrelle/settings.ini"
+program_settings "$work/citrelle" "$site"
 
 # One probe watches every run: started once, it keeps the Wine session warm between
 # runs, and its own start-up is over long before the first launch.

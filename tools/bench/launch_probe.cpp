@@ -32,7 +32,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/winprobe/program_window.h"
+
 namespace {
+
+using citrelle::probe::controlText;
+using citrelle::probe::findChildOfClass;
+using citrelle::probe::toUtf8;
 
 // Polling often enough that the detection delay stays small next to a launch, rarely
 // enough that the probe takes little of the machine from the program it watches.
@@ -46,15 +52,6 @@ std::int64_t unixMicroseconds() {
     const std::int64_t ticks = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     constexpr std::int64_t kUnixEpochTicks = 116444736000000000;  // 1970-01-01 in 100 ns ticks since 1601
     return (ticks - kUnixEpochTicks) / 10;
-}
-
-std::string toUtf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
-    return out;
 }
 
 std::wstring fromUtf8(std::string_view text) {
@@ -83,21 +80,6 @@ struct WatchedWindow {
     HWND edit = nullptr;
 };
 
-HWND firstEdit(HWND top) {
-    HWND found = nullptr;
-    EnumChildWindows(
-        top,
-        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
-            wchar_t cls[16] = {};
-            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-            if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(param) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // A program may own several top-level windows with the same title (a hidden owner
 // window, for one): the one watched is the one that has an EDIT control.
 WatchedWindow findWindow(const std::wstring& title) {
@@ -111,27 +93,13 @@ WatchedWindow findWindow(const std::wstring& title) {
             wchar_t text[256] = {};
             GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
             if (*s.title != text) return TRUE;
-            const HWND edit = firstEdit(hwnd);
+            const HWND edit = findChildOfClass(hwnd, L"Edit");
             if (!edit) return TRUE;
             s.found = {hwnd, edit};
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-// The control belongs to another process: WM_GETTEXT is the way to read it from there.
-std::optional<std::wstring> controlText(HWND control) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length))
-        return std::nullopt;
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &copied))
-        return std::nullopt;
-    text.resize(copied);
-    return text;
 }
 
 std::wstring_view firstLine(std::wstring_view text) {
@@ -174,7 +142,7 @@ void watch(std::string_view id, const std::wstring& title, const Options& option
             windowSeen = true;
             report("window", id, unixMicroseconds());
         }
-        const auto text = window.edit ? controlText(window.edit) : std::nullopt;
+        const auto text = window.edit ? controlText(window.edit, kMessageTimeoutMs) : std::nullopt;
         // The moment is taken after the read: the text was there by then at the latest.
         const std::int64_t now = unixMicroseconds();
         if (isShown(text, options)) {

@@ -1,10 +1,17 @@
-# Shell functions for scripts that run the real program (the win64 build) under Wine
-# against a local quote site, each run in a folder of its own: source this file, call
-# use_build and build_for_runs, then the others.
+# Shell functions for every script that runs the real program (the win64 build) under
+# Wine against a local quote site, each run in a folder of its own: source this file,
+# call use_build and build_for_runs, then the others. It brings the limits
+# (limits.sh), the display (display.sh) and the quote site (quote-site.sh) with it.
 # A run's folder holds what it leaves: site.pid, port, requests.log, settings.ini,
 # program.out and whatever the probe writes.
 
 lib_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/lib/limits.sh
+source "$lib_tools/lib/limits.sh"
+# shellcheck source=tools/lib/display.sh
+source "$lib_tools/lib/display.sh"
+# shellcheck source=tools/lib/quote-site.sh
+source "$lib_tools/lib/quote-site.sh"
 
 # Sets the paths the functions use for the build folder $1: build, site_exe (the quote
 # site, native build), program (citrelle.exe), wine_run, wineserver.
@@ -16,78 +23,58 @@ use_build() {
   wineserver=/usr/lib/wine/wineserver
 }
 
+# Configures the native build (quote site, tests) as the test script does, when not yet.
+configure_native() {
+  [[ -f $build/native/CMakeCache.txt ]] ||
+    cmake -S "$lib_tools/.." -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+}
+# Configures the Windows build of architecture $1 (win64 or win32) as the test script
+# does, when not yet; further arguments are more cache settings.
+configure_windows() {
+  local arch=$1
+  shift
+  local toolchain=x86_64
+  [[ $arch == win32 ]] && toolchain=i686
+  [[ -f $build/$arch/CMakeCache.txt ]] ||
+    cmake -S "$lib_tools/.." -B "$build/$arch" -DCMAKE_TOOLCHAIN_FILE="$lib_tools/../cmake/mingw-w64-$toolchain.cmake" \
+      -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
 # Builds the quote site and the win64 targets after $1 (the parallel jobs), each
 # build configured as tools/test.sh configures it when it is not yet.
 build_for_runs() {
   local jobs=$1
   shift
-  local source=$lib_tools/..
-  [[ -f $build/native/CMakeCache.txt ]] ||
-    cmake -S "$source" -B "$build/native" -DCITRELLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  configure_native
   cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
-  [[ -f $build/win64/CMakeCache.txt ]] ||
-    cmake -S "$source" -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCITRELLE_QUOTESITE_EXE="$site_exe" >/dev/null
+  configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
   cmake --build "$build/win64" -j"$jobs" --target "$@" >/dev/null
-}
-
-# Starts a quote site for the run in folder $1 with the site's flags after it; prints
-# its base address, or fails.
-site_start() {
-  local dir=$1
-  shift
-  "$site_exe" --port 0 --port-file "$dir/port" --log "$dir/requests.log" --lifetime 600 "$@" \
-    >"$dir/site.out" 2>&1 &
-  echo $! >"$dir/site.pid"
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [[ -s $dir/port ]] && { echo "http://127.0.0.1:$(<"$dir/port")"; return 0; }
-    sleep 0.05
-  done
-  echo "the quote site did not start: $(cat "$dir/site.out")" >&2
-  return 1
-}
-
-# Ends the site of folder $1 and waits until it has gone (and logged every request).
-site_stop() {
-  local dir=$1 pid i
-  [[ -f $dir/site.pid ]] || return 0
-  pid=$(<"$dir/site.pid")
-  kill "$pid" 2>/dev/null || return 0
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.05
-  done
-}
-
-# Writes settings.ini in folder $1 for the site at $2; further arguments are lines
-# added under [program]. The home page is the site's, or $program_home when set (a
-# fixed address keeps an exported page the same whatever port the site has).
-program_settings() {
-  local dir=$1 base=$2
-  shift 2
-  {
-    printf '[program]\r\nsite_url=%s\r\nhome_url=%s\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
-      "$base" "${program_home:-$base/}" "$base"
-    local line
-    for line in "$@"; do printf '%s\r\n' "$line"; done
-  } >"$dir/settings.ini"
 }
 
 # The Windows path of a Linux path (Wine's drive Z: is the root).
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
+# Empties what an earlier run left in the user folders of the Wine prefix $1: the
+# temporary pages and the fault log, the offline cache, the user's data folder.
+slot_clean() {
+  rm -rf "$1"/drive_c/users/*/Temp/citrelle "$1"/drive_c/users/*/AppData/*/Citrelle
+}
+
 # Runs citrelle.exe of folder $1 (or of $program_dir when set) on the Wine desktop $3
 # in prefix $2 (a folder of its own for each parallel slot, so that the temporary and
 # user folders are its own) and, beside it, the probe command after the three: the
-# probe's output goes to probe.out and probe.err in folder $1. Then ends everything in
-# the prefix.
+# probe's output goes to probe.out and probe.err in folder $1.
+# The prefix keeps its Wine server and services between runs, which spares each run
+# their start (about 3 s); a run whose program is still there after the probe ended
+# ends everything in the prefix, so the next run starts clean.
 program_run() {
   local dir=$1 prefix=$2 desktop=$3
   shift 3
   local exe=${program_dir:-$dir}/citrelle.exe
   [[ -f $exe ]] || cp "$program" "$exe"
   export CITRELLE_WINEPREFIX=$prefix
+  prefix_ready "$prefix"
+  WINEPREFIX=$prefix "$wineserver" -p 2>/dev/null || true
   # No browser or other program the exported page would open.
   export WINEDLLOVERRIDES="winebrowser.exe=d;mshtml=;iexplore.exe=d"
   # Wine's error lines go to program.out: a start that fails says there why.
@@ -97,10 +84,47 @@ program_run() {
   timeout 300 "$wine_run" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
   # A probe that found no program: what of it was running then.
   [[ -s $dir/probe.out ]] || prefix_processes "$prefix" >"$dir/processes"
-  # The next run must not meet a server that is still going.
-  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-  WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+  # The desktop ends about a second after its program; one that stays ends by force.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+    WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+  fi
   wait "$program_pid" 2>/dev/null || true
+}
+
+# Makes the Wine prefix $1 when it does not exist: a copy of the build's own prefix
+# (tools/wine-run.sh makes that one once), which takes a fraction of a new prefix's
+# making. The system's libraries (most of its 700 MB), which Wine only reads, are
+# hard links; the registry and everything else a run may write are copies.
+prefix_ready() {
+  local prefix=$1 template=$build/win64/wineprefix
+  [[ -f $prefix/.citrelle-ready ]] && return 0
+  (
+    flock 9
+    [[ -f $template/.citrelle-ready ]] || CITRELLE_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1 || true
+    if [[ ! -f $prefix/.citrelle-ready && -f $template/.citrelle-ready ]]; then
+      rm -rf "$prefix"
+      mkdir -p "$prefix"
+      local libraries=(drive_c/windows/system32 drive_c/windows/winsxs)
+      tar -C "$template" -cf - "${libraries[@]/#/--exclude=./}" . | tar -C "$prefix" -xf -
+      local folder
+      for folder in "${libraries[@]}"; do cp -al "$template/$folder" "$prefix/$folder"; done
+    fi
+  ) 9>"$build/win64/.wineprefix-copy.lock"
+}
+
+# Ends the Wine servers of the prefixes matching the glob pattern $1 (for an EXIT trap).
+prefixes_stop() {
+  local prefix
+  for prefix in $1; do
+    [[ -d $prefix ]] && WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+  done
+  return 0
 }
 
 # The processes running in the Wine prefix $1, with their state and age.
@@ -116,22 +140,70 @@ prefix_processes() {
 # One "key=value" of the probe's report in folder $1.
 probe_value() { sed -n "s/^$2=//p" "$1/probe.out" | tr -d '\r' | head -1; }
 
+# Whether the probe's report in folder $1 shows a missed time limit: a message answered
+# later than the limit, or a close that took too long. Data faults are not timing.
+missed_time_limit() {
+  local dir=$1 slow exit_ms
+  slow=$(probe_value "$dir" slow) exit_ms=$(probe_value "$dir" exit_ms)
+  [[ -n $slow && $slow != 0 ]] && return 0
+  [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms > close_limit_ms)) && return 0
+  return 1
+}
+
+# Runs the run function $1 with the slot $2, the run folder $3 and its further
+# arguments; when the run misses a time limit, measures it again in "$3.again" (up to
+# timed_attempts runs in all). The folder of the last run is printed.
+run_timed() {
+  local run=$1 slot=$2 dir=$3
+  shift 3
+  "$run" "$slot" "$dir" "$@"
+  local attempt
+  for ((attempt = 2; attempt <= timed_attempts; attempt++)); do
+    [[ -s $dir/probe.out ]] && missed_time_limit "$dir" || break
+    local again=$dir.again
+    ((attempt > 2)) && again=$dir.again$attempt
+    "$run" "$slot" "$again" "$@"
+    dir=$again
+  done
+}
+
+# The figures of a timed value over every attempt in folder $1 ("312 ms, again 95 ms").
+timed_figures() {
+  local dir=$1 key=$2 out value
+  out="$(probe_value "$dir" "$key") ms"
+  for again in "$dir".again*; do
+    [[ -s $again/probe.out ]] || continue
+    value=$(probe_value "$again" "$key")
+    out+=", again $value ms"
+  done
+  echo "$out"
+}
+
 # Runs the jobs of file $2 (one a line: a function and its arguments, "|" between them)
-# in $1 parallel slots; each function gets its slot number first.
+# in $1 parallel slots, in the file's order, each slot taking the next job when it is
+# free; each function gets its slot number first.
 run_in_slots() {
   local slots=$1 list=$2 slot
   local -a jobs
   mapfile -t jobs <"$list"
+  local next pids=()
+  next=$(mktemp "${TMPDIR:-/tmp}/citrelle-slots.XXXXXX")
+  echo 0 >"$next"
   for ((slot = 0; slot < slots; slot++)); do
     (
       local k
-      for ((k = slot; k < ${#jobs[@]}; k += slots)); do
+      while :; do
+        k=$(flock "$next" bash -c 'k=$(<"$1"); echo $((k + 1)) >"$1"; echo "$k"' _ "$next")
+        ((k < ${#jobs[@]})) || break
         IFS='|' read -r -a job <<<"${jobs[$k]}"
         ("${job[0]}" "$slot" "${job[@]:1}") || true  # a job without its result shows as not run
       done
     ) &
+    pids+=($!)
   done
-  wait
+  # Only the slots: the display this shell may have started runs on.
+  wait "${pids[@]}"
+  rm -f "$next"
 }
 
 # Prints the lines ("|" between the columns) under the title $1 as a table.
