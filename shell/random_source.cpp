@@ -114,7 +114,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     // The connectivity check answers on the GUI thread, some time after the
     // start-up fetch has shown its loading message.
     auto& connectivity = wire.make<THINET>(&THINET::resolves, windows.transfers);
-    connectivity.Host = settings.probeHost;
+    connectivity.Host = reachabilityHost(settings);
     link(connectivity.result, wire.whenZero(wire.fanOut({silence, wire.sendText(kOfflineMessage, hubs.quoteText)})));
 
     // The last random number comes back 500 ms after the favourites were hidden.
