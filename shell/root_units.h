@@ -47,10 +47,12 @@ struct RootWindows {
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings);
 
 // main_window.cpp: every text shown goes through `quoteText` to the quote
-// view, every quote number through `number` to the navigation bar.
+// view, which `shownText` then holds; every quote number goes through
+// `number` to the navigation bar.
 struct QuoteViewHubs {
     THIHub& quoteText;
     THIHub& number;
+    THIMemory& shownText;
 };
 QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows);
 

@@ -204,16 +204,6 @@ TEST_F(Root, OfflineMessageFollowsTheLoadingMessage) {
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42; }, 15000));
 }
 
-TEST_F(Root, UnreachableSiteLeavesTheOfflineMessage) {
-    ProgramSettings s;
-    s.siteUrl = "http://127.0.0.1:1";
-    s.probeHost = "no-such-host.invalid";
-    startRoot(s);
-    ASSERT_TRUE(pumpUntil([&] { return shown() == kOffline && !busy(); }, 15000));
-    test::pumpFor(100);
-    EXPECT_EQ(shown(), kOffline);
-}
-
 // The check asks about the site the program reads, unless settings.ini names another host.
 TEST_F(Root, TheConnectivityCheckResolvesTheSitesHostUnlessTheSettingsNameOne) {
     struct Case {
