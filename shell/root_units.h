@@ -87,7 +87,7 @@ Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote);
 // cache (the random source feeds and asks it), and the notice telling that
 // the quotes on display come from the cache and from when: `notice` takes,
 // with every quote shown, the notice or an empty text for a live quote, and
-// shows it in the main window's caption. The page loaders' notices join it here.
+// shows it in the header panel, beside the source's title. The page loaders' notices join it here.
 struct OfflineCache {
     THIRandomQuoteCache& randomQuotes;
     THIHub& notice;
