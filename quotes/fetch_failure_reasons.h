@@ -16,8 +16,8 @@ namespace fetch_failure_detail {
 
 constexpr bool textsFollowTheTransfer() {
     using Failure = THIHTTP_Get::Failure;
-    constexpr Failure reasons[] = {Failure::Unreachable, Failure::SiteError, Failure::TooLarge,
-                                   Failure::TimedOut,    Failure::Dropped,   Failure::NotSaved};
+    constexpr Failure reasons[] = {Failure::Unreachable, Failure::SiteError, Failure::TooLarge, Failure::TimedOut,
+                                   Failure::Dropped,     Failure::NotSaved,  Failure::Untrusted};
     if (std::size(reasons) != std::size(kFetchFailureTexts)) return false;
     for (std::size_t i = 0; i < std::size(reasons); ++i)
         if (kFetchFailureTexts[i].reason != static_cast<std::int32_t>(reasons[i])) return false;

@@ -13,7 +13,7 @@ struct FetchFailureText {
     std::string_view text;
 };
 
-// Reasons 1..6 of the transfer; a stop the user asked for (7) shows nothing.
+// Reasons 1..7 of the transfer; a stop the user asked for (8) shows nothing.
 inline constexpr FetchFailureText kFetchFailureTexts[] = {
     {1, "Сайт с цитатами недоступен: нет связи с ним. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
     {2, "Сайт с цитатами ответил ошибкой. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
@@ -21,6 +21,7 @@ inline constexpr FetchFailureText kFetchFailureTexts[] = {
     {4, "Сайт с цитатами не отвечает. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
     {5, "Связь с сайтом с цитатами оборвалась. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
     {6, "Страницу с цитатами не удалось сохранить во временной папке. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
+    {7, "Система не доверяет сертификату сайта с цитатами, связь с ним не установлена. Нажмите «Дальше >>>», чтобы попробовать ещё раз."},
 };
 
 // An answer arrived but holds no quote (no markers, empty, not a page of the site).

@@ -1,5 +1,6 @@
 // The root's windows in their stacking order, the quote view's hubs and font,
 // the tray icon and its menu.
+#include "core/kinds/memory.h"
 #include "core/win/data_folder.h"
 #include "core/win/file_io.h"
 #include "core/win/font.h"
@@ -90,9 +91,11 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
 }
 
 QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows) {
+    auto& shownText = wire.make<THIMemory>();
     return {
-        .quoteText = wire.fanOut({{windows.quoteView, THIMemo::In::settext}}),
+        .quoteText = wire.fanOut({{windows.quoteView, THIMemo::In::settext}, {shownText, THIMemory::In::store}}),
         .number = wire.fanOut({{windows.navigationBar, Bar::In::number}}),
+        .shownText = shownText,
     };
 }
 

@@ -42,6 +42,22 @@ ProgramSettings loadProgramSettings(const std::string& file) {
     return s;
 }
 
+std::string urlHost(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const std::size_t user = url.rfind('@'); user != std::string_view::npos) url.remove_prefix(user + 1);
+    if (url.starts_with('[')) {
+        const std::size_t close = url.find(']');
+        return close == std::string_view::npos ? std::string() : std::string(url.substr(1, close - 1));
+    }
+    return std::string(url.substr(0, url.find(':')));
+}
+
+std::string reachabilityHost(const ProgramSettings& settings) {
+    return settings.probeHost.empty() ? urlHost(settings.siteUrl) : settings.probeHost;
+}
+
 std::string settingsFile() {
     return dataFolder() + "settings.ini";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace citrelle {
 
@@ -11,7 +12,9 @@ struct ProgramSettings {
     std::string siteUrl = "http://127.0.0.1:8314";   // scheme and host, no trailing slash
     std::string homeUrl = "http://127.0.0.1:8314/";
     std::string updateUrl = "http://127.0.0.1:8314/ver.txt";
-    std::string probeHost = "localhost";              // resolved to tell whether the network is there
+    // Resolved to tell whether the network is there; empty: the host of siteUrl,
+    // so that the check asks about the site the program reads.
+    std::string probeHost;
     // The random transfer's limits, not in settings.ini (tests lower them): how
     // long it waits for the site to send anything, and the largest answer it
     // takes (a random quote is one short script).
@@ -36,6 +39,13 @@ struct ProgramSettings {
 // runs' stalled sites); it is no user setting. A trailing slash
 // of `site_url` is dropped, since every site address is the base followed by a path.
 ProgramSettings loadProgramSettings(const std::string& file);
+
+// The host the connectivity check resolves: `probeHost`, else the host of `siteUrl`.
+std::string reachabilityHost(const ProgramSettings& settings);
+
+// The host of an address "scheme://[user@]host[:port][/...]", without the
+// brackets of an IPv6 literal; empty when the address names none.
+std::string urlHost(std::string_view url);
 
 // The settings file in the data folder: beside the running executable, or
 // the user's own folder when the executable's cannot be written.

@@ -9,6 +9,7 @@
 #include "core/kinds/block_find.h"
 #include "core/kinds/convertor.h"
 #include "core/kinds/get_data.h"
+#include "core/kinds/if_else.h"
 #include "core/kinds/index_to_chanel.h"
 #include "core/kinds/memory.h"
 #include "core/kinds/str_list.h"
@@ -41,12 +42,16 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     THIRandomQuoteCache& cache = offline.randomQuotes;
 
     // Set while the view must not tell why the running transfer gave no quote:
-    // the user stopped it, or the offline message already says why. Every
-    // fetch clears it: a press asks for the answer, be it a failure.
+    // the user stopped it, or the offline message already says why. A stop
+    // also keeps a cached quote away, since the user has turned to another
+    // source; the offline message does not, as a cached quote is worth more.
+    // Every fetch clears both: a press asks for the answer, be it a failure.
     auto& quiet = wire.make<THIMemory>();
     quiet.Initial = TData::of(0);
     const Port silence = wire.sendInt(1, {quiet, THIMemory::In::store});
     const Port quietValue{quiet, THIMemory::Get::value};
+    auto& stopped = wire.make<THIMemory>();
+    stopped.Initial = TData::of(0);
 
     // The fetch: the transfer starts only when it is idle.
     auto& transfer = wire.make<THIHTTP_Get>(windows.transfers);
@@ -58,10 +63,15 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         wire.sendText(kLoadingMessage, hubs.quoteText),
         wire.sendInt(0, {bar, Bar::In::previousEnabled}),
         {quiet, THIMemory::In::reset},
+        {stopped, THIMemory::In::reset},
         wire.whenZero({transfer, THIHTTP_Get::Get::busy}, {transfer, THIHTTP_Get::In::download}),
         {windows.quoteView, THIMemo::In::raise},
     });
-    auto& stop = wire.fanOut({silence, {transfer, THIHTTP_Get::In::stop}});
+    auto& stop = wire.fanOut({
+        silence,
+        wire.sendInt(1, {stopped, THIMemory::In::store}),
+        {transfer, THIHTTP_Get::In::stop},
+    });
 
     // The answer becomes the response list, whose change runs the parser;
     // then the quote number is cut out.
@@ -106,16 +116,23 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     auto& reasons = wire.make<THIIndexToChanel>(kFetchOutcomes);
     for (const FetchFailureText& t : kFetchFailureTexts)
         link(reasons.outputs[static_cast<std::size_t>(t.reason)], wire.sendText(std::string(t.text), hubs.quoteText));
-    link(transfer.failed, wire.whenZero(quietValue, {cache, THIRandomQuoteCache::In::serve}));
-    link(cache.notServed, reasons);
+    link(transfer.failed, wire.whenZero({stopped, THIMemory::Get::value}, {cache, THIRandomQuoteCache::In::serve}));
+    link(cache.notServed, wire.whenZero(quietValue, reasons));
     link(cache.quote, hubs.quoteText);
     link(cache.number, quoteNumber);
 
     // The connectivity check answers on the GUI thread, some time after the
-    // start-up fetch has shown its loading message.
+    // start-up fetch has shown its loading message: by then a quote or a
+    // failure text may have replaced it, and what came from the site tells
+    // more than the check. So the offline message replaces the loading
+    // message only.
     auto& connectivity = wire.make<THINET>(&THINET::resolves, windows.transfers);
-    connectivity.Host = settings.probeHost;
-    link(connectivity.result, wire.whenZero(wire.fanOut({silence, wire.sendText(kOfflineMessage, hubs.quoteText)})));
+    connectivity.Host = reachabilityHost(settings);
+    auto& stillLoading = wire.make<THIIf_else>();
+    stillLoading.Second = TData::of(kLoadingMessage);
+    link(stillLoading.first, hubs.shownText, THIMemory::Get::value);
+    link(stillLoading.yes, wire.fanOut({silence, wire.sendText(kOfflineMessage, hubs.quoteText)}));
+    link(connectivity.result, wire.whenZero(stillLoading));
 
     // The last random number comes back 500 ms after the favourites were hidden.
     auto& numberDelay = wire.make<THITimer>(TimerSettings{500, false, 1});

@@ -38,6 +38,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     tray_ = &tray.icon;
     trayMenu_ = &tray.menu;
     randomTransfer_ = &random.transfer;
+    connectivity_ = &random.connectivity;
     responseList_ = &random.responses;
     lastRandomNumber_ = &random.lastNumber;
     randomAnswerSize_ = &random.answerSize;

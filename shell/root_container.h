@@ -16,6 +16,7 @@ class THITrayIcon;
 class THIPopupMenu;
 class THIHTTP_Get;
 class THIMemory;
+class THINET;
 class THIStrList;
 class THIRichEdit;
 class ThiProgressBarEx;
@@ -33,6 +34,7 @@ public:
     THITrayIcon& tray() { return *tray_; }
     THIPopupMenu& trayMenu() { return *trayMenu_; }
     THIHTTP_Get& randomTransfer() { return *randomTransfer_; }
+    THINET& connectivity() { return *connectivity_; }
     THIMemory& sourceMemory() { return *sourceMemory_; }
     THIMemory& lastRandomNumber() { return *lastRandomNumber_; }
     THIMemory& randomAnswerSize() { return *randomAnswerSize_; }
@@ -55,6 +57,7 @@ private:
     THITrayIcon* tray_;
     THIPopupMenu* trayMenu_;
     THIHTTP_Get* randomTransfer_;
+    THINET* connectivity_;
     THIMemory* sourceMemory_;
     THIMemory* lastRandomNumber_;
     THIMemory* randomAnswerSize_;

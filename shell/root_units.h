@@ -47,10 +47,12 @@ struct RootWindows {
 RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings);
 
 // main_window.cpp: every text shown goes through `quoteText` to the quote
-// view, every quote number through `number` to the navigation bar.
+// view, which `shownText` then holds; every quote number goes through
+// `number` to the navigation bar.
 struct QuoteViewHubs {
     THIHub& quoteText;
     THIHub& number;
+    THIMemory& shownText;
 };
 QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows);
 
@@ -85,7 +87,7 @@ Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote);
 // cache (the random source feeds and asks it), and the notice telling that
 // the quotes on display come from the cache and from when: `notice` takes,
 // with every quote shown, the notice or an empty text for a live quote, and
-// shows it in the main window's caption. The page loaders' notices join it here.
+// shows it in the header panel, beside the source's title. The page loaders' notices join it here.
 struct OfflineCache {
     THIRandomQuoteCache& randomQuotes;
     THIHub& notice;

@@ -56,10 +56,26 @@ std::optional<Address> httpAddress(const std::wstring& address) {
 using Failure = THIHTTP_Get::Failure;
 using Clock = std::chrono::steady_clock;
 
+// The errors by which the system refuses a site's certificate.
+bool certificateRefused(DWORD error) {
+    switch (error) {
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A failed call's error, as the failure it means. The platform's own time
 // limit counts as ours, and so does a call that failed only after waiting the
 // whole idle time: not every failure of a timed-out socket says so.
 Failure failureOf(DWORD error, Failure otherwise, Clock::time_point callStarted, DWORD idleMs) {
+    if (certificateRefused(error)) return Failure::Untrusted;
     if (error == ERROR_INTERNET_TIMEOUT) return Failure::TimedOut;
     if (idleMs != INFINITE && Clock::now() - callStarted >= std::chrono::milliseconds(idleMs))
         return Failure::TimedOut;

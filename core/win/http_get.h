@@ -70,14 +70,17 @@ public:
 
     // Why a transfer gave no usable answer: the integer `failed` carries.
     enum class Failure : std::int32_t {
-        // Not an HTTP(S) address, unknown host, refused, an untrusted certificate, or closed before the headers.
+        // Not an HTTP(S) address, unknown host, refused, or closed before the headers.
         Unreachable = 1,
         SiteError = 2,    // HTTP status 400 or above; its body is not read
         TooLarge = 3,     // the body is announced or grows past `MaxSize`
         TimedOut = 4,     // nothing arrived for `IdleTimeout` ms
         Dropped = 5,      // the body ended early (short of its announced length) or a read failed
         NotSaved = 6,     // file mode: the file could not be written or put in place
-        Stopped = 7,      // file mode: `stop` cut the body short, so `FileName` is left alone
+        // HTTPS: the system does not trust the site's certificate (unknown
+        // issuer, another host's name, expired or revoked).
+        Untrusted = 7,
+        Stopped = 8,      // file mode: `stop` cut the body short, so `FileName` is left alone; always the last
     };
 
     std::string URL;

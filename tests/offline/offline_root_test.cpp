@@ -1,7 +1,8 @@
 // Reading offline and copying a quote, through the root against the local
 // quote site: quotes served from the per-user cache with the notice in the
-// header when the site cannot be reached, live quotes again when it can, a
-// damaged cache file discarded, and the quote on display put on the clipboard.
+// header when the site cannot be reached, live quotes again when it can, the
+// offline message against what the site gave, a damaged cache file discarded,
+// and the quote on display put on the clipboard.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include "core/win/label.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
+#include "core/win/net.h"
 #include "core/win/popup_menu.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
@@ -40,6 +42,7 @@ using Toolbar = MainToolbarPorts;
 
 const std::string kNoticeStart = "Цитаты из кэша от ";
 const std::string kRandomLoading = "Загрузка цитаты, подождите.......";
+const std::string kOfflineText = "Нет сети \"Интернет\".....";
 // Nothing listens on port 1: a site that cannot be reached.
 const std::string kNoSite = "http://127.0.0.1:1";
 // The random script picks among them; the abyss lists them newest first, three to a page.
@@ -61,6 +64,21 @@ RandomQuoteCache cachedRandomQuotes() {
     return parsed.cache.value_or(RandomQuoteCache{});
 }
 
+// Stands between the root's connectivity check and what the root joined to it:
+// the check's own answers are dropped, and the test says when it finds no network.
+class HeldCheck : public Element {
+public:
+    explicit HeldCheck(THINET& check) : joined_(check.result) { link(check.result, *this); }
+    void findsNoNetwork() {
+        TData no = TData::of(0);
+        fire(joined_, no);
+    }
+    void work(std::uint16_t, TData&) override {}
+
+private:
+    Output joined_;
+};
+
 class Offline : public ::testing::Test {
 protected:
     void SetUp() override { engine().reset(); }
@@ -72,6 +90,12 @@ protected:
     void startSite() { base = site.start("--per-page 3 --seed 5 --data " + quotes.unixPath()); }
     // A new session of the program on `siteUrl`, its start-up quote (or failure) arrived.
     void startRoot(const std::string& siteUrl) {
+        makeRoot(siteUrl);
+        engine().start();
+        settle();
+    }
+    // A new session of the program on `siteUrl`, not started yet.
+    void makeRoot(const std::string& siteUrl) {
         root.reset();
         engine().reset();
         ProgramSettings s;
@@ -81,8 +105,6 @@ protected:
         s.idleTimeoutMs = 3000;
         s.pageIdleTimeoutMs = 3000;
         root = std::make_unique<TClassMainForm_D67FF0>(s);
-        engine().start();
-        settle();
     }
 
     // Waits until no transfer of the root runs and the view shows no loading message.
@@ -128,9 +150,68 @@ protected:
     test::QuoteSite site;
     std::string base;
     std::unique_ptr<TClassMainForm_D67FF0> root;
+    // Goes after the root, which TearDown destroys first.
+    std::unique_ptr<HeldCheck> check;
 };
 
 const std::set<std::string> kRandomQuotes = {"11 One", "12 Two", "13 Three"};
+
+// The check answers some time after the start-up fetch has shown its loading
+// message: before or after the site. Only the loading message gives way to
+// the offline message; a quote, cached or live, gives way to nothing.
+TEST_F(Offline, TheOfflineMessageReplacesOnlyTheLoadingMessage) {
+    enum class Ends { live, cached, failure, offline };
+    struct Case {
+        const char* name;
+        bool cached;      // a quote kept by an earlier session
+        bool siteUp;
+        bool checkFirst;  // the check answers before the site does
+        Ends ends;        // what the view shows in the end
+    };
+    const Case cases[] = {
+        {"a live quote, then the check", false, true, false, Ends::live},
+        {"the check, then a live quote", false, true, true, Ends::live},
+        {"a failure, then the check", false, false, false, Ends::failure},
+        {"the check, then a failure", false, false, true, Ends::offline},
+        {"a cached quote, then the check", true, false, false, Ends::cached},
+        {"the check, then a cached quote", true, false, true, Ends::cached},
+    };
+    startSite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RandomQuoteCache cache;
+        if (c.cached) cache.add({"42", "Сохранённая", 1797343500});
+        ASSERT_TRUE(makeFolder(userCacheFolder()));
+        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+        makeRoot(c.siteUp ? base : kNoSite);
+        check = std::make_unique<HeldCheck>(root->connectivity());
+        engine().start();
+        // No report of the site has reached the GUI thread yet.
+        ASSERT_EQ(view(), kRandomLoading);
+        if (c.checkFirst) {
+            check->findsNoNetwork();
+            EXPECT_EQ(view(), kOfflineText);
+        }
+        settle();
+        if (!c.checkFirst) check->findsNoNetwork();
+        switch (c.ends) {
+        case Ends::live:
+            EXPECT_TRUE(kRandomQuotes.contains(number() + " " + view())) << onDisplay();
+            EXPECT_EQ(notice(), "");
+            break;
+        case Ends::cached:
+            EXPECT_EQ(number() + " " + view(), "42 Сохранённая");
+            EXPECT_TRUE(fromCache()) << notice();
+            break;
+        case Ends::failure:
+            EXPECT_EQ(view(), failureText(THIHTTP_Get::Failure::Unreachable));
+            break;
+        case Ends::offline:
+            EXPECT_EQ(view(), kOfflineText);
+            break;
+        }
+    }
+}
 
 TEST_F(Offline, RandomQuotesComeFromTheCacheWhileTheSiteCannotBeReached) {
     startSite();

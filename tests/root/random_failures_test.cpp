@@ -10,10 +10,12 @@
 #include <string>
 
 #include "core/element.h"
+#include "core/win/file_io.h"
 #include "core/win/http_get.h"
 #include "core/win/memo.h"
 #include "panels/navigation_bar.h"
 #include "quotes/fetch_failure_texts.h"
+#include "quotes/quote_cache.h"
 #include "shell/root_container.h"
 #include "tests/support/recording_side_effects.h"
 #include "tests/support/win/quote_site.h"
@@ -246,6 +248,22 @@ TEST_F(RandomFailures, TheOfflineMessageStaysOverTheStartUpFailureButNotTheNext)
     // A fetch the user asks for later tells its own failure.
     next();
     EXPECT_TRUE(pumpUntil([&] { return endedShowing(failureText(Failure::TimedOut)); }, 15000)) << shown();
+}
+
+// An https site whose certificate the system does not trust (the local site's
+// TLS listener with a certificate of its own): the view tells so, which the
+// user can act on, and no cached quote hides it as if the site were down.
+TEST_F(RandomFailures, ACertificateTheSystemDoesNotTrustIsToldAsSuch) {
+    RandomQuoteCache cache;
+    cache.add({"42", "Сохранённая", 1797343500});
+    ASSERT_TRUE(makeFolder(userCacheFolder()));
+    ASSERT_TRUE(writeWholeFile(userCacheFolder() + "random-quotes.txt", cache.serialize()));
+    test::QuoteSite site;
+    const std::string tls = std::string(CITRELLE_TLS_DIR) + "/stranger-";
+    settings.siteUrl = site.startWithTls(tls + "cert.pem", tls + "key.pem");
+    root = std::make_unique<TClassMainForm_D67FF0>(settings);
+    engine().start();
+    EXPECT_TRUE(pumpUntil([&] { return endedShowing(failureText(Failure::Untrusted)); }, 15000)) << shown();
 }
 
 }  // namespace

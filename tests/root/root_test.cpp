@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/win/http_get.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
+#include "core/win/net.h"
 #include "core/win/popup_menu.h"
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
@@ -22,6 +24,7 @@
 #include "shell/root_container.h"
 #include "shell/root_units.h"
 #include "tests/support/recording_side_effects.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win/isolation.h"
 #include "tests/support/win/quote_site.h"
 #include "tests/support/win/window_helpers.h"
@@ -201,14 +204,31 @@ TEST_F(Root, OfflineMessageFollowsTheLoadingMessage) {
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42; }, 15000));
 }
 
-TEST_F(Root, UnreachableSiteLeavesTheOfflineMessage) {
-    ProgramSettings s;
-    s.siteUrl = "http://127.0.0.1:1";
-    s.probeHost = "no-such-host.invalid";
-    startRoot(s);
-    ASSERT_TRUE(pumpUntil([&] { return shown() == kOffline && !busy(); }, 15000));
-    test::pumpFor(100);
-    EXPECT_EQ(shown(), kOffline);
+// The check asks about the site the program reads, unless settings.ini names another host.
+TEST_F(Root, TheConnectivityCheckResolvesTheSitesHostUnlessTheSettingsNameOne) {
+    struct Case {
+        const char* keys;  // under [program]
+        const char* host;
+    };
+    const Case cases[] = {
+        {"", "127.0.0.1"},
+        {"site_url=https://quotes.example.org", "quotes.example.org"},
+        {"site_url=http://quotes.example.org:8080/", "quotes.example.org"},
+        {"site_url=http://reader@quotes.example.org", "quotes.example.org"},
+        {"site_url=http://[::1]:8314", "::1"},
+        {"site_url=https://quotes.example.org\r\nprobe_host=example.net", "example.net"},
+        {"site_url=https://quotes.example.org\r\nprobe_host=", "quotes.example.org"},
+    };
+    test::TempFolder folder;
+    const std::string file = folder.name1251("settings.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(folder.pathOf("settings.ini"), std::ios::binary | std::ios::trunc)
+            << "[program]\r\n" << c.keys << "\r\n";
+        root.reset();
+        root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(file));
+        EXPECT_EQ(root->connectivity().Host, c.host);
+    }
 }
 
 TEST_F(Root, AbyssTabStopsTheRandomTransferAndItsQuoteIsStillShown) {

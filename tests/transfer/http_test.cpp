@@ -784,7 +784,7 @@ TEST_F(Transfer, HttpsFetchesFromASiteWithATrustedCertificateOnly) {
             EXPECT_NE(reports.answer().bytes.find(base + "/quote/"), std::string::npos);
         } else {
             expectWellFormed(reports, Event::Failed);
-            EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Unreachable));
+            EXPECT_EQ(reports.answer().integer, static_cast<std::int32_t>(Failure::Untrusted));
         }
     }
 }

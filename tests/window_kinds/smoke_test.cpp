@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "core/text_rules.h"
 #include "core/win/main_form.h"
@@ -17,12 +18,18 @@ namespace {
 
 using Smoke = test::EngineTest;
 
-TEST_F(Smoke, WhereItRuns) {
-    std::string wine = test::wineVersion();
-    if (wine.empty()) std::printf("ran on Windows (ANSI code page %u)\n", GetACP());
-    else std::printf("ran under Wine %s (ANSI code page %u)\n", wine.c_str(), GetACP());
-    SUCCEED();
-}
+// Where the suite runs, told once before its tests: a line for the log, not a
+// test. The Cyrillic test below proves most under an ANSI code page other than 1251.
+class WhereItRuns : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const std::string wine = test::wineVersion();
+        if (wine.empty()) std::printf("running on Windows (ANSI code page %u)\n", GetACP());
+        else std::printf("running under Wine %s (ANSI code page %u)\n", wine.c_str(), GetACP());
+    }
+};
+// GoogleTest owns the environments it is given.
+[[maybe_unused]] ::testing::Environment* const kWhereItRuns = ::testing::AddGlobalTestEnvironment(new WhereItRuns);
 
 TEST_F(Smoke, CyrillicTextThroughAWindow) {
     MainFormSettings quiet;
