@@ -109,7 +109,7 @@ write_settings() {
   mv "$ini.tmp" "$ini"
 }
 write_settings "$(dirname "$program")/settings.ini" \
-  "site_url=$base" "update_url=$base/ver.txt" "home_url=$base/" "probe_host=localhost"
+  "site_url=$base" "update_url=$base/ver.txt" "home_url=$base/"
 
 if [[ -n ${DISPLAY:-} ]]; then
   say "Citrelle on $DISPLAY (close it to end)"

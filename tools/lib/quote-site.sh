@@ -31,7 +31,7 @@ program_settings() {
   local dir=$1 base=$2
   shift 2
   {
-    printf '[program]\r\nsite_url=%s\r\nhome_url=%s\r\nupdate_url=%s/ver.txt\r\nprobe_host=localhost\r\n' \
+    printf '[program]\r\nsite_url=%s\r\nhome_url=%s\r\nupdate_url=%s/ver.txt\r\n' \
       "$base" "${program_home:-$base/}" "$base"
     local line
     for line in "$@"; do printf '%s\r\n' "$line"; done
