@@ -20,12 +20,14 @@ else()
 endif()
 include(GoogleTest)
 
-# citrelle_add_test(<name> SOURCES ... LIBS ... [WINDOWS] [TIMEOUT s] [LABELS ...])
+# citrelle_add_test(<name> SOURCES ... LIBS ... [WINDOWS] [TIMEOUT s] [LABELS ...] [SHARDS n])
 # One GoogleTest executable registered as one CTest test. WINDOWS: a program that
 # opens windows; it takes its main from the Windows test support, which runs it
-# on a desktop of its own.
+# on a desktop of its own. SHARDS: a suite that mostly waits (for a site, for
+# windows) is registered as n CTest tests, each running every n-th of its cases
+# (GoogleTest's sharding), so that they run side by side.
 function(citrelle_add_test name)
-  cmake_parse_arguments(T "WINDOWS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_WINDOWS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} citrelle_win_test_support GTest::gtest)
@@ -33,12 +35,26 @@ function(citrelle_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} ${CITRELLE_GTEST_LIBS})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set(tests ${name})
+  if(T_SHARDS AND T_SHARDS GREATER 1)
+    set(tests)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}-${shard} COMMAND ${name})
+      set_tests_properties(${name}-${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      list(APPEND tests ${name}-${shard})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The CTest names, for properties the caller sets.
+  set(${name}_tests ${tests} PARENT_SCOPE)
   if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()

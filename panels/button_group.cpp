@@ -7,8 +7,6 @@ namespace citrelle {
 
 namespace {
 
-const std::uint32_t kBarColor = webColor(0xFFFBF0);
-
 WinSettings at(int left, int top, int width, int height, std::string hint = {}) {
     WinSettings s;
     s.Left = left;
@@ -31,7 +29,7 @@ ButtonExSettings button(std::string caption, int corner) {
 TClassChildPanel_DC4F38::TClassChildPanel_DC4F38(Win& parent) : Container(In::count, Get::count) {
     WinSettings group = at(336, 1, 192, 42);
     group.Align = align::Right;
-    group.Color = kBarColor;
+    group.Color = kNavigationBarColor;
     panel_ = &make<THIPanel>(parent, group);
     add_ = &make<ThiButtonEx>(*panel_, at(0, 0, 190, 15, "Добавить цитату в избранное (Ctrl+D)"), button("Добавить цитату в избранное", 20));
     previous_ = &make<ThiButtonEx>(*panel_, at(0, 15, 90, 25, "Предыдущая цитата (стрелка влево)"), button("<<< Назад", 10));

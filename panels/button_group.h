@@ -14,6 +14,9 @@
 
 namespace citrelle {
 
+// The navigation bar's background, which its button group shares.
+inline const std::uint32_t kNavigationBarColor = webColor(0xFFFBF0);
+
 class THIPanel;
 class ThiButtonEx;
 

@@ -10,7 +10,6 @@ namespace citrelle {
 
 namespace {
 
-const std::uint32_t kBarColor = webColor(0xFFFBF0);
 const std::uint32_t kHoverColor = webColor(0x800000);
 // The pointer over a link shows the hand.
 constexpr int kLinkCursor = 45;
@@ -21,7 +20,7 @@ WinSettings labelWindow(int left, int top, int width, int style, std::uint32_t c
     s.Top = top;
     s.Width = width;
     s.Height = 17;
-    s.Color = kBarColor;
+    s.Color = kNavigationBarColor;
     s.Font = defaultFont();
     s.Font.style = style;
     s.Font.color = color;
@@ -59,7 +58,7 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
     bar.Width = 627;
     bar.Height = 44;
     bar.Align = align::Bottom;
-    bar.Color = kBarColor;
+    bar.Color = kNavigationBarColor;
     panel_ = &make<THIPanel>(parent, bar,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 0,
                                            .BorderWidth = 0});

@@ -27,7 +27,7 @@ const Replacement kNamedEntities[] = {
 // entity ("&amp;lt;", "&amp;amp;") stays readable as one ("&lt;", "&amp;").
 const Replacement kAmpersand[] = {{"&amp;", "&"}};
 
-struct PageLoader {
+struct LoaderOnDisplay {
     MultiElement& host;
     THIRichEdit& buffer;
     // The abyss cursor moves the bar four times as far, whatever the page's count.
@@ -37,8 +37,8 @@ struct PageLoader {
 }  // namespace
 
 void joinPageLoaders(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs, THIMemory& source) {
-    for (const PageLoader& page : {PageLoader{windows.abyssLoader, windows.abyssBuffer, true},
-                                   PageLoader{windows.approvedLoader, windows.approvedBuffer, false}}) {
+    for (const LoaderOnDisplay& page : {LoaderOnDisplay{windows.abyssLoader, windows.abyssBuffer, true},
+                                        LoaderOnDisplay{windows.approvedLoader, windows.approvedBuffer, false}}) {
         // Named entities, then character references, then the ampersand.
         auto& references = wire.make<THICharRefs>();
         link(wire.replaceChain(page.host.outputs[Loader::Out::text], kNamedEntities), references);

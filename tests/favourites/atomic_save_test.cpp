@@ -30,11 +30,6 @@ std::string wholeFile(char fill, int lines) {
 const std::string kOld = wholeFile('A', 20000);
 const std::string kNew = wholeFile('B', 15000);
 
-std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The file as another program sees it while it is being saved; the reader
 // lets the writer replace the file under it.
 std::string readWhileSaved(const std::filesystem::path& file) {
@@ -90,7 +85,7 @@ TEST(AtomicSave, AWriterSeenOrKilledMidSaveLeavesAWholeFile) {
         }
         TerminateProcess(writer.handle(), 9);
         ASSERT_NE(writer.waitForExit(10000), static_cast<DWORD>(STILL_ACTIVE));
-        const std::string found = contentOf(file);
+        const std::string found = test::fileContent(file);
         EXPECT_TRUE(found == kOld || found == kNew) << "a cut file of " << found.size() << " bytes";
     }
     SetEnvironmentVariableW(kWriterVariable, nullptr);
@@ -103,7 +98,7 @@ TEST(AtomicSave, AFailedSaveLeavesTheOldFile) {
     // The partial file cannot be made where a folder of its name stands.
     std::filesystem::create_directory(file.wstring() + L".part");
     EXPECT_FALSE(replaceWholeFile(folder.name1251("izbrannoe.qfv"), kNew));
-    EXPECT_EQ(contentOf(file), kOld);
+    EXPECT_EQ(test::fileContent(file), kOld);
 }
 
 // A folder where the file belongs refuses the save for good: the save fails at

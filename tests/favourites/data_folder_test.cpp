@@ -11,11 +11,6 @@
 namespace citrelle {
 namespace {
 
-std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DataFolder, AWritableProgramFolderKeepsTheFiles) {
     test::TempFolder program, user;
     EXPECT_EQ(chooseDataFolder(program.name1251() + "\\", user.name1251("Citrelle\\"), true), program.name1251() + "\\");
@@ -29,13 +24,13 @@ TEST(DataFolder, AReadOnlyProgramFolderMovesToTheUsersFolderCopyingOnce) {
     const std::string userFolder = user.name1251("Citrelle") + "\\";
 
     EXPECT_EQ(chooseDataFolder(program.name1251() + "\\", userFolder, false), userFolder);
-    EXPECT_EQ(contentOf(user.path() / "Citrelle" / "izbrannoe.qfv"), "1>41\r\n");
-    EXPECT_EQ(contentOf(user.path() / "Citrelle" / "settings.ini"), "[program]\r\ntraffik_all=5\r\n");
+    EXPECT_EQ(test::fileContent(user.path() / "Citrelle" / "izbrannoe.qfv"), "1>41\r\n");
+    EXPECT_EQ(test::fileContent(user.path() / "Citrelle" / "settings.ini"), "[program]\r\ntraffik_all=5\r\n");
 
     // What the user changed since stays: the copy is made once.
     std::ofstream(user.path() / "Citrelle" / "izbrannoe.qfv", std::ios::binary) << "1>41\r\n2>42\r\n";
     EXPECT_EQ(chooseDataFolder(program.name1251() + "\\", userFolder, false), userFolder);
-    EXPECT_EQ(contentOf(user.path() / "Citrelle" / "izbrannoe.qfv"), "1>41\r\n2>42\r\n");
+    EXPECT_EQ(test::fileContent(user.path() / "Citrelle" / "izbrannoe.qfv"), "1>41\r\n2>42\r\n");
 }
 
 TEST(DataFolder, WritableIsTriedNotGuessed) {

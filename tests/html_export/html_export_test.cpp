@@ -24,11 +24,6 @@ using Builder = TClassMultiElementEx_DEBF5C;
 
 const std::string kHome = "http://home.example/";
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class HtmlExport : public test::PanelTest {
 protected:
     void SetUp() override {
@@ -76,7 +71,7 @@ TEST_F(HtmlExport, WritesThePageWhereTheDialogSaysAndOpensIt) {
         effects->calls.clear();
         effects->saveAnswer = folder.name1251(c.chosen);
         exportQuote("abc\r\n");
-        EXPECT_EQ(readFile(folder.pathOf(c.saved)), expectedPage("abc\r\n"));
+        EXPECT_EQ(test::fileContent(folder.pathOf(c.saved)), expectedPage("abc\r\n"));
         EXPECT_EQ(effects->texts("shellOpen"), std::vector<std::string>{folder.name1251(c.saved)});
         EXPECT_TRUE(effects->texts("messageBox").empty());
     }
@@ -130,7 +125,7 @@ TEST_F(HtmlExport, AnOlderLongerFileIsReplacedWholeAndNoPartIsLeft) {
     std::ofstream(folder.pathOf("quote.htm"), std::ios::binary) << std::string(100000, 'x');
     effects->saveAnswer = folder.name1251("quote.htm");
     exportQuote("<b>\"%2\"</b>\r\n");
-    EXPECT_EQ(readFile(folder.pathOf("quote.htm")), expectedPage("<b>\"%2\"</b>\r\n"));
+    EXPECT_EQ(test::fileContent(folder.pathOf("quote.htm")), expectedPage("<b>\"%2\"</b>\r\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.pathOf("quote.htm.part")));
 }
 
@@ -139,7 +134,7 @@ TEST_F(HtmlExport, EachPageStartsAfreshWithItsHeader) {
     exportQuote("one\r\n");
     effects->saveAnswer = folder.name1251("second.htm");
     exportQuote("two\r\n");
-    EXPECT_EQ(readFile(folder.pathOf("second.htm")), expectedPage("two\r\n"));
+    EXPECT_EQ(test::fileContent(folder.pathOf("second.htm")), expectedPage("two\r\n"));
 }
 
 }  // namespace

@@ -39,15 +39,10 @@ using Bar = TClassChildPanel_DBF628;
 using Store = TClassChildPanelEx_D49958;
 using Strip = TClassChildPanelEx_D56720;
 
-const std::string kHome = "http://home.example/";
+const std::string kHomePage = "http://home.example/";
 
 std::string entry(const std::string& number, const std::string& text) {
     return number + ">" + THIStream2Hex::toHex(text) + "\r\n";
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class RootExports : public ::testing::Test {
@@ -64,7 +59,7 @@ protected:
         writeFavourites(favourites);
         ProgramSettings settings;
         settings.siteUrl = "http://127.0.0.1:9";
-        settings.homeUrl = kHome;
+        settings.homeUrl = kHomePage;
         settings.favouritesFile = folder.name1251(Store::kFileName);
         root = std::make_unique<TClassMainForm_D67FF0>(settings);
         engine().switchOn();
@@ -108,9 +103,9 @@ protected:
         return toText(d);
     }
     static std::string page(const std::vector<std::pair<std::string, std::string>>& quotes) {
-        std::string out = htmlHeader(resourceText("Str3"), kHome) + "\r\n";
+        std::string out = htmlHeader(resourceText("Str3"), kHomePage) + "\r\n";
         for (const auto& [number, text] : quotes) out += htmlQuoteBlock(text, number) + "\r\n";
-        return out + htmlFooter(kHome) + "\r\n";
+        return out + htmlFooter(kHomePage) + "\r\n";
     }
 
     test::TempFolder folder;
@@ -129,7 +124,7 @@ TEST_F(RootExports, SingleExportTakesTheSelectedFavouriteUnderItsNumber) {
     chooseSaveQuote();
 
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"512"});
-    EXPECT_EQ(readFile(folder.pathOf("single.htm")), page({{"512", "в избранном\r\nвторая & строка\r\n"}}));
+    EXPECT_EQ(test::fileContent(folder.pathOf("single.htm")), page({{"512", "в избранном\r\nвторая & строка\r\n"}}));
     EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{folder.name1251("single.htm")});
     EXPECT_TRUE(effects.texts("messageBox").empty());
 }
@@ -145,7 +140,7 @@ TEST_F(RootExports, SingleExportWithTheFavouritesHiddenTakesTheQuoteView) {
     chooseSaveQuote();
 
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"77"});
-    EXPECT_EQ(readFile(folder.pathOf("view.htm")), page({{"77", "в окне <цитата>\r\n"}}));
+    EXPECT_EQ(test::fileContent(folder.pathOf("view.htm")), page({{"77", "в окне <цитата>\r\n"}}));
 }
 
 TEST_F(RootExports, FavouritesExportWalksTheFileInOrderAndSkipsLinesWithoutSeparator) {
@@ -160,7 +155,7 @@ TEST_F(RootExports, FavouritesExportWalksTheFileInOrderAndSkipsLinesWithoutSepar
 
     // The last entry's number is proposed.
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"7"});
-    EXPECT_EQ(readFile(folder.pathOf("all.html")),
+    EXPECT_EQ(test::fileContent(folder.pathOf("all.html")),
               page({{"30", "третья\r\n"}, {"----", "<script>x()</script>\r\n"}, {"7", "%2 & %1\r\n"}}));
     EXPECT_EQ(effects.texts("shellOpen"), std::vector<std::string>{folder.name1251("all.html")});
     // The list shows the file as the page does.
@@ -173,7 +168,7 @@ TEST_F(RootExports, FavouritesExportOfNoFavouritesHasHeaderAndFooterOnly) {
     effects.saveAnswer = folder.name1251("none");
     pressSaveAll();
     EXPECT_EQ(effects.texts("saveDialog"), std::vector<std::string>{"citrelle"});
-    EXPECT_EQ(readFile(folder.pathOf("none.htm")), page({}));
+    EXPECT_EQ(test::fileContent(folder.pathOf("none.htm")), page({}));
 }
 
 TEST_F(RootExports, CancelWritesNothingAndAFailedWriteIsToldAndOpensNothing) {
@@ -210,7 +205,7 @@ TEST_F(RootExports, CancelWritesNothingAndAFailedWriteIsToldAndOpensNothing) {
         for (const auto& f : std::filesystem::directory_iterator(folder.path()))
             files.push_back(f.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{Store::kFileName});
-        EXPECT_EQ(readFile(folder.pathOf(Store::kFileName)), favourites);
+        EXPECT_EQ(test::fileContent(folder.pathOf(Store::kFileName)), favourites);
     }
 }
 

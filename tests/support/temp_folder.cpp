@@ -1,5 +1,7 @@
 #include "tests/support/temp_folder.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -17,6 +19,11 @@ constexpr char kSeparator = '/';
 #endif
 
 }  // namespace
+
+std::string fileContent(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TempFolder::TempFolder() {
     // create_directory tells whether it made the folder: a name another test took is tried again.

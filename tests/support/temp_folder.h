@@ -7,6 +7,9 @@
 
 namespace citrelle::test {
 
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string fileContent(const std::filesystem::path& file);
+
 class TempFolder {
 public:
     TempFolder();  // a new, empty folder with a name no other folder has

@@ -18,7 +18,7 @@ using test::Picture;
 using test::sameColor;
 
 // The test program carries TESTNORMAL, a red square of 8 x 8 pixels.
-const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kRedFill = RGB(255, 0, 0);
 const COLORREF kFill = RGB(0x20, 0xA0, 0x60);
 
 class DpiDrawing : public test::WindowTest {
@@ -67,9 +67,9 @@ TEST_F(DpiDrawing, KindsDrawAtTheScaleOfTheirWindow) {
         // The image fills its scaled square and no more; whole scales copy pixels, others smooth them.
         const Picture image(button.handle());
         const int edge = s(8);
-        EXPECT_TRUE(sameColor(image.at(0, 0), kRed, dpi % kDesignDpi == 0 ? 0 : 8));
-        EXPECT_TRUE(sameColor(image.at(edge - 1, edge - 1), kRed, dpi % kDesignDpi == 0 ? 0 : 8));
-        EXPECT_FALSE(sameColor(image.at(edge + 1, edge + 1), kRed, 60));
+        EXPECT_TRUE(sameColor(image.at(0, 0), kRedFill, dpi % kDesignDpi == 0 ? 0 : 8));
+        EXPECT_TRUE(sameColor(image.at(edge - 1, edge - 1), kRedFill, dpi % kDesignDpi == 0 ? 0 : 8));
+        EXPECT_FALSE(sameColor(image.at(edge + 1, edge + 1), kRedFill, 60));
 
         // Each ring of the frame is a scaled design pixel wide, and the docked child starts inside it.
         const int ring = s(1);
