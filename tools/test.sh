@@ -38,9 +38,9 @@ tools/install-deps.sh
 # shellcheck source=tools/lib/wine-program.sh
 source tools/lib/wine-program.sh
 use_build "${CITRELLE_BUILD:-$root/build}"
-windows_pid=
+side_pid=
 cleanup() {
-  [[ -n $windows_pid ]] && kill "$windows_pid" 2>/dev/null
+  [[ -n $side_pid ]] && kill "$side_pid" 2>/dev/null
   WINEPREFIX=$build/win64/wineprefix "$wineserver" -k 2>/dev/null || true
   display_stop
   report
@@ -55,34 +55,50 @@ section "Windows x86_64 build"
 configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
 cmake --build "$build/win64" -j"$jobs"
 
-# The Windows suites mostly wait for windows, Wine and the local site: they run, two
-# a core, beside the work that needs the processors (the 32-bit build, the native
-# tests, the fuzzers); their output comes when they are done.
+# What needs the processors and not the Wine run (the 32-bit build, the native tests,
+# the fuzzers) runs beside it at the lowest priority: the Wine run mostly waits (for
+# windows, Wine and the local site), and takes the processors first when it needs them.
+# Its output and its sections come when it is done.
+side_log=$build/side-work.log
+side_sections=$build/side-work.sections
+: >"$side_sections"
+side_work() {
+  local status=0 started
+  side_section() {
+    echo "== $1"
+    started=$(date +%s)
+  }
+  side_end() { echo "$1 (beside the Wine run)|$(($(date +%s) - started)) s" >>"$side_sections"; }
+  side_section "Windows i686 build (the 32-bit release; not run here)"
+  configure_windows win32 -DCITRELLE_TESTS=OFF
+  cmake --build "$build/win32" -j"$jobs" || status=1
+  side_end "Windows i686 build"
+  side_section "native tests"
+  ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
+  side_end "native tests"
+  side_section "fuzzing (a fixed number of inputs per parser)"
+  tools/fuzz.sh || status=1
+  side_end "fuzzing"
+  return $status
+}
+nice -n 19 bash -c "$(declare -f side_work configure_windows); build=$build lib_tools=$lib_tools jobs=$jobs side_work" \
+  >"$side_log" 2>&1 &
+side_pid=$!
+
 display_start
-windows_log=$build/win64/windows-tests.log
-windows_started=$(date +%s)
-ctest --test-dir "$build/win64" --output-on-failure -j"$((jobs * 2))" >"$windows_log" 2>&1 &
-windows_pid=$!
-
-section "Windows i686 build (the 32-bit release; not run here)"
-configure_windows win32 -DCITRELLE_TESTS=OFF
-cmake --build "$build/win32" -j"$jobs"
-
-section "native tests"
-# The longest native suite, the local site's, mostly waits for the site's stalls.
-ctest --test-dir "$build/native" --output-on-failure -j"$((jobs * 2))" || status=1
-
-section "fuzzing (a fixed number of inputs per parser)"
-tools/fuzz.sh || status=1
-
-section "Windows tests under Wine (the rest of their time)"
-wait "$windows_pid" || status=1
-sections+=("Windows tests under Wine, in all|$(($(date +%s) - windows_started)) s")
-cat "$windows_log"
+# The Windows suites mostly wait too: two a core.
+section "Windows tests under Wine"
+ctest --test-dir "$build/win64" --output-on-failure -j"$((jobs * 2))" || status=1
 
 section "fault matrix"
 CITRELLE_BUILD=$build tools/fault-matrix.sh || status=1
 
 section "durability runs"
 CITRELLE_BUILD=$build tools/durability.sh || status=1
+
+section "the 32-bit build, native tests and fuzzers (the rest of their time)"
+wait "$side_pid" || status=1
+side_pid=
+cat "$side_log"
+mapfile -t -O "${#sections[@]}" sections <"$side_sections"
 exit $status
