@@ -1,5 +1,6 @@
 #include "tools/winprobe/program_window.h"
 
+#include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -40,7 +41,86 @@ std::wstring keptText(HWND hwnd) {
     return std::wstring(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
+// Memory in another process, for a message whose structure the list reads there.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, std::size_t size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_) at_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBuffer() {
+        if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    bool ready() const { return at_ != nullptr; }
+    char* at() const { return static_cast<char*>(at_); }
+    bool write(const void* what, std::size_t size, std::size_t offset = 0) const {
+        return WriteProcessMemory(process_, at() + offset, what, size, nullptr) != FALSE;
+    }
+    bool read(void* into, std::size_t size, std::size_t offset) const {
+        return ReadProcessMemory(process_, at() + offset, into, size, nullptr) != FALSE;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* at_ = nullptr;
+};
+
 }  // namespace
+
+HWND findFavouritesList(HWND main) {
+    return findChildOfClass(main, WC_LISTVIEWW);
+}
+
+std::optional<int> listViewCount(HWND list) {
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) return std::nullopt;
+    return static_cast<int>(count);
+}
+
+std::optional<std::vector<std::wstring>> listViewItems(HWND list) {
+    const auto count = listViewCount(list);
+    if (!count) return std::nullopt;
+    constexpr int kRoom = 4096;  // characters, the terminating zero included
+    const std::size_t textAt = sizeof(LVITEMW);
+    RemoteBuffer remote(list, textAt + kRoom * sizeof(wchar_t));
+    if (!remote.ready()) return std::nullopt;
+    std::vector<std::wstring> items;
+    std::vector<wchar_t> text(kRoom);
+    for (int i = 0; i < *count; ++i) {
+        LVITEMW item{};
+        item.iSubItem = 0;
+        item.cchTextMax = kRoom;
+        item.pszText = reinterpret_cast<wchar_t*>(remote.at() + textAt);
+        DWORD_PTR length = 0;
+        if (!remote.write(&item, sizeof item) ||
+            !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.at()),
+                                 SMTO_NORMAL, kHungMs, &length) ||
+            length >= static_cast<DWORD_PTR>(kRoom) || !remote.read(text.data(), length * sizeof(wchar_t), textAt)) {
+            return std::nullopt;
+        }
+        items.emplace_back(text.data(), length);
+    }
+    return items;
+}
+
+bool listViewSelect(HWND list, int index) {
+    RemoteBuffer remote(list, sizeof(LVITEMW));
+    if (!remote.ready()) return false;
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    DWORD_PTR result = 0;
+    return remote.write(&item, sizeof item) &&
+           SendMessageTimeoutW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                               reinterpret_cast<LPARAM>(remote.at()), SMTO_NORMAL, kHungMs, &result) &&
+           result != 0;
+}
 
 bool enterDesktop(const std::string& name) {
     HDESK desktop = OpenDesktopA(name.c_str(), 0, FALSE, GENERIC_ALL);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace citrelle::probe {
 
@@ -65,6 +66,18 @@ HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix);
 // The control's text read with WM_GETTEXT, the way from another process; nothing
 // when the control does not answer within `timeoutMs`.
 std::optional<std::wstring> controlText(HWND control, UINT timeoutMs);
+
+// The favourites list: the main window's list view, or null while it is not made.
+HWND findFavouritesList(HWND main);
+// The number of a list view's items, or nothing when it does not answer.
+std::optional<int> listViewCount(HWND list);
+// Every item text of a list view, read as screen readers read a list view of another
+// process: LVM_GETITEMTEXTW with the item and its buffer in that process's memory.
+// Nothing when the list does not answer, or its process cannot be reached.
+std::optional<std::vector<std::wstring>> listViewItems(HWND list);
+// Selects and focuses a list view's item `index`, as another process can; false when
+// the list did not answer.
+bool listViewSelect(HWND list, int index);
 
 std::string toUtf8(std::wstring_view text);
 // Writes the bytes as they are (no CR added before LF) and flushes.
