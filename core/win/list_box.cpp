@@ -1,7 +1,5 @@
 #include "core/win/list_box.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -10,46 +8,37 @@
 
 namespace citrelle {
 
-namespace {
-
-const wchar_t* listViewClass() {
-    static const bool registered = [] {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
-        return InitCommonControlsEx(&icc) != FALSE;
-    }();
-    (void)registered;
-    return WC_LISTVIEWW;
-}
-
-// The two texts compare equal with case ignored, as the list compares.
-bool sameNoCase(std::wstring_view a, std::wstring_view b) {
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-}  // namespace
-
 THIListBox::THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings)
     : Win(parent, window), settings_(settings) {
     Creation c;
-    // One column without a header; its width is how far the list scrolls sideways.
-    // The vertical scroll bar comes and goes with the items, as in any list view.
-    c.systemClass = listViewClass();
-    c.style = LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_TABSTOP;
-    if (!settings_.MultiSelect) c.style |= LVS_SINGLESEL;
+    // A virtual list cannot sort: the element keeps its items sorted itself. The
+    // scroll bars stay (disabled when not needed), so that a refill never changes
+    // the list's frame and the layout around it.
+    c.systemClass = L"LISTBOX";
+    c.style = LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL |
+              WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
+    if (settings_.MultiSelect) c.style |= LBS_EXTENDEDSEL;
     c.exStyle = WS_EX_CLIENTEDGE;
     create(c);
     if (!handle()) return;
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = scaled(kScrollWidth);
-    SendMessageW(handle(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    onDpiChanged();
+    fitItemHeight(font());
     if (!settings_.Strings.empty()) setItems(THIStrList::splitLines(settings_.Strings));
 }
 
 THIListBox::~THIListBox() {
     destroyWindow();
 }
+
+namespace {
+
+// The two texts compare equal with case ignored, as the list box compares.
+bool sameNoCase(std::wstring_view a, std::wstring_view b) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+}  // namespace
 
 void THIListBox::setItems(std::vector<std::string> lines) {
     if (settings_.Sort) {
@@ -63,12 +52,13 @@ void THIListBox::setItems(std::vector<std::string> lines) {
         });
         for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
     }
-    // The refill drops the selection and the scroll position with the old
-    // items; paused, the list draws once.
+    // The reset drops the selection and the scroll position with the old items.
+    // The list sets its scroll bars at each of the two messages and draws them at
+    // once while it is visible (also behind another window); paused, it draws once.
     const DrawingPause pause(handle());
-    SendMessageW(handle(), LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
     items_ = std::move(lines);
-    SendMessageW(handle(), LVM_SETITEMCOUNT, items_.size(), 0);
+    SendMessageW(handle(), LB_SETCOUNT, items_.size(), 0);
 }
 
 void THIListBox::work(std::uint16_t port, TData& d) {
@@ -78,8 +68,8 @@ void THIListBox::work(std::uint16_t port, TData& d) {
         fireNull(changed);
         break;
     case In::clear:
-        if (handle()) setItems({});
-        else items_.clear();
+        if (handle()) SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+        items_.clear();
         fireNull(changed);
         break;
     default:
@@ -91,33 +81,10 @@ void THIListBox::work(std::uint16_t port, TData& d) {
 int THIListBox::selectedIndex() const {
     if (!handle()) return -1;
     if (settings_.MultiSelect) {
-        const auto focused = static_cast<int>(SendMessageW(handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                           LVNI_FOCUSED));
-        return focused >= 0 && SendMessageW(handle(), LVM_GETITEMSTATE, focused, LVIS_SELECTED) ? focused : -1;
+        const auto caret = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+        return caret >= 0 && SendMessageW(handle(), LB_GETSEL, caret, 0) > 0 ? caret : -1;
     }
-    return static_cast<int>(SendMessageW(handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-void THIListBox::select(int index) {
-    if (!handle()) return;
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    if (index < 0) {
-        state.stateMask = LVIS_SELECTED;
-        SendMessageW(handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-        return;
-    }
-    if (!settings_.MultiSelect) {
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageW(handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
-    } else {
-        state.stateMask = LVIS_SELECTED;
-        SendMessageW(handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageW(handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
-    }
-    SendMessageW(handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    return static_cast<int>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
 }
 
 std::string THIListBox::itemText(int index) const {
@@ -125,24 +92,43 @@ std::string THIListBox::itemText(int index) const {
     return items_[static_cast<std::size_t>(index)];
 }
 
-int THIListBox::findPrefix(int after, wchar_t typed) const {
+std::vector<std::string> THIListBox::items() const {
+    return items_;
+}
+
+int THIListBox::find(int after, std::wstring_view text, bool exact) const {
     const int count = static_cast<int>(items_.size());
     if (count == 0) return -1;
     const int start = after < 0 || after >= count ? -1 : after;
-    const std::wstring_view prefix(&typed, 1);
     for (int step = 1; step <= count; ++step) {
         const int i = (start + step) % count;
         const std::wstring item = wide(items_[static_cast<std::size_t>(i)]);
-        if (!item.empty() && sameNoCase(std::wstring_view(item).substr(0, 1), prefix)) return i;
+        if (exact ? sameNoCase(item, text)
+                  : item.size() >= text.size() && sameNoCase(std::wstring_view(item).substr(0, text.size()), text))
+            return i;
     }
     return -1;
 }
 
+LRESULT THIListBox::copyText(int index, wchar_t* buffer) const {
+    if (!buffer || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return LB_ERR;
+    const std::wstring text = wide(items_[static_cast<std::size_t>(index)]);
+    text.copy(buffer, text.size());
+    buffer[text.size()] = L'\0';
+    return static_cast<LRESULT>(text.size());
+}
+
 void THIListBox::typeAhead(wchar_t typed) {
-    const int caret = static_cast<int>(SendMessageW(handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    const int found = findPrefix(caret, typed);
+    const int caret = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+    const int found = find(caret, std::wstring_view(&typed, 1), false);
     if (found < 0) return;
-    select(found);
+    if (settings_.MultiSelect) {
+        SendMessageW(handle(), LB_SETSEL, FALSE, -1);
+        SendMessageW(handle(), LB_SETSEL, TRUE, found);
+        SendMessageW(handle(), LB_SETCARETINDEX, static_cast<WPARAM>(found), FALSE);
+    } else {
+        SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    }
     fireInt(selection, selectedIndex());
 }
 
@@ -159,122 +145,122 @@ void THIListBox::get(std::uint16_t port, TData& out) {
     }
 }
 
+void THIListBox::fitItemHeight(HFONT itemFont) {
+    HDC dc = GetDC(handle());
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, itemFont);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(handle(), dc);
+    if (tm.tmHeight > 0) SendMessageW(handle(), LB_SETITEMHEIGHT, 0, tm.tmHeight + 2);
+}
+
 void THIListBox::onDpiChanged() {
-    if (handle()) SendMessageW(handle(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(scaled(kScrollWidth), 0));
+    if (handle()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(kScrollWidth)), 0);
 }
 
-void THIListBox::drawItem(HDC dc, int index) {
-    RECT r{};
-    r.left = LVIR_BOUNDS;
-    if (!SendMessageW(handle(), LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return;
-    const UINT state = static_cast<UINT>(
-        SendMessageW(handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED | LVIS_FOCUSED));
-    FillRect(dc, &r, (state & LVIS_SELECTED) ? GetSysColorBrush(COLOR_BTNSHADOW) : backBrush());
-    Selection font(dc, this->font());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, textColor());
-    const std::wstring text = wide(itemText(index));
-    RECT at = r;
-    at.left += scaled(2);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    // The focus is seen on the item it is on, while the list has it.
-    if ((state & LVIS_FOCUSED) && GetFocus() == handle()) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        DrawFocusRect(dc, &r);
+void THIListBox::draw(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) {
+        if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+        return;
     }
-}
-
-LRESULT THIListBox::customDraw(NMHDR& header) {
-    auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
-    switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-    case CDDS_ITEMPREPAINT:
-        drawItem(draw.nmcd.hdc, static_cast<int>(draw.nmcd.dwItemSpec));
-        return CDRF_SKIPDEFAULT;
-    case CDDS_POSTPAINT:
-        // A focused list whose focus is on no item shows it around the whole list.
-        if (GetFocus() == handle() &&
-            SendMessageW(handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0) {
-            RECT client{};
-            GetClientRect(handle(), &client);
-            SetTextColor(draw.nmcd.hdc, RGB(0, 0, 0));
-            SetBkColor(draw.nmcd.hdc, RGB(255, 255, 255));
-            DrawFocusRect(draw.nmcd.hdc, &client);
-        }
-        return CDRF_DODEFAULT;
-    default: return CDRF_DODEFAULT;
-    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, selected ? GetSysColorBrush(COLOR_BTNSHADOW) : backBrush());
+    HGDIOBJ old = SelectObject(item.hDC, font());
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, textColor());
+    const std::wstring text = wide(itemText(static_cast<int>(item.itemID)));
+    RECT r = item.rcItem;
+    r.left += scaled(2);
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(item.hDC, old);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 bool THIListBox::onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
-    if (msg != WM_NOTIFY) return Win::onReflected(msg, w, l, result);
-    auto& header = *reinterpret_cast<NMHDR*>(l);
-    switch (header.code) {
-    case LVN_GETDISPINFOW: {
-        // Whoever reads an item (the control drawing it, another process) gets its whole text.
-        auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
-        if ((info.item.mask & LVIF_TEXT) && info.item.pszText && info.item.cchTextMax > 0) {
-            const std::wstring text = wide(itemText(info.item.iItem));
-            const auto n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
-            text.copy(info.item.pszText, n);
-            info.item.pszText[n] = L'\0';
-        }
-        result = 0;
-        return true;
-    }
-    case LVN_ODFINDITEMW: {
-        // The element's own type-ahead answers the keys; a search by message finds whole texts or prefixes.
-        auto& find = reinterpret_cast<NMLVFINDITEMW&>(header);
-        result = -1;
-        if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) && find.lvfi.psz) {
-            const std::wstring_view wanted = find.lvfi.psz;
-            const int count = static_cast<int>(items_.size());
-            for (int step = 0; step < count; ++step) {
-                const int i = (std::max(find.iStart, 0) + step) % count;
-                const std::wstring item = wide(items_[static_cast<std::size_t>(i)]);
-                const bool partial = (find.lvfi.flags & LVFI_PARTIAL) != 0;
-                if (partial ? item.size() >= wanted.size() && sameNoCase(std::wstring_view(item).substr(0, wanted.size()), wanted)
-                            : sameNoCase(item, wanted)) {
-                    result = i;
-                    break;
-                }
-            }
-        }
-        return true;
-    }
-    case LVN_DELETEALLITEMS:
-        // No notice for each item: a refill of 100 000 would send as many.
+    if (msg == WM_DRAWITEM) {
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
         result = TRUE;
         return true;
-    case NM_CUSTOMDRAW:
-        result = customDraw(header);
-        return true;
-    case NM_CLICK:
-        fireInt(mouseUp, 0);
+    }
+    // Only the user's changes: the list's own refills send no LBN_SELCHANGE.
+    if (msg == WM_COMMAND && HIWORD(w) == LBN_SELCHANGE) {
+        fireInt(selection, selectedIndex());
         result = 0;
         return true;
-    default:
-        return Win::onReflected(msg, w, l, result);
     }
+    return Win::onReflected(msg, w, l, result);
 }
 
-LRESULT THIListBox::userInput(UINT msg, WPARAM w, LPARAM l) {
-    const int before = selectedIndex();
-    const LRESULT r = Win::onMessage(msg, w, l);
-    if (handle() && selectedIndex() != before) fireInt(selection, selectedIndex());
-    return r;
+LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_SETFONT: {
+        const LRESULT r = Win::onMessage(msg, w, l);
+        // The element takes the new font only once the window has it.
+        fitItemHeight(reinterpret_cast<HFONT>(w));
+        return r;
+    }
+    // The control keeps no texts: the element answers for them.
+    case LB_GETTEXT:
+        return copyText(static_cast<int>(w), reinterpret_cast<wchar_t*>(l));
+    case LB_GETTEXTLEN:
+        // One UTF-16 unit per Windows-1251 byte.
+        return w < items_.size() ? static_cast<LRESULT>(items_[w].size()) : LB_ERR;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: {
+        const auto* text = reinterpret_cast<const wchar_t*>(l);
+        return text ? find(static_cast<int>(w), text, msg == LB_FINDSTRINGEXACT) : LB_ERR;
+    }
+    case LB_SELECTSTRING: {
+        const auto* text = reinterpret_cast<const wchar_t*>(l);
+        const int found = text ? find(static_cast<int>(w), text, false) : -1;
+        if (found < 0) return LB_ERR;
+        if (!settings_.MultiSelect) SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        return found;
+    }
+    case LB_RESETCONTENT:
+        items_.clear();
+        return Win::onMessage(msg, w, l);
+    case WM_KEYDOWN:
+        if (w == VK_DELETE) {
+            fireNull(deleteKey);
+            return 0;
+        }
+        return Win::onMessage(msg, w, l);
+    case WM_CONTEXTMENU:
+        // From the keyboard the message carries no point (-1, -1); a right
+        // click is told by mouseUp.
+        if (static_cast<DWORD>(l) == 0xFFFFFFFFu) {
+            const POINT at = menuPoint();
+            fireInt(menuKey, static_cast<std::int32_t>(MAKELONG(static_cast<short>(at.x), static_cast<short>(at.y))));
+        }
+        return 0;
+    case WM_CHAR:
+        if (w >= L' ') {
+            typeAhead(static_cast<wchar_t>(w));
+            return 0;
+        }
+        return Win::onMessage(msg, w, l);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const LRESULT r = Win::onMessage(msg, w, l);
+        fireInt(mouseUp, msg == WM_LBUTTONUP ? 0 : msg == WM_RBUTTONUP ? 1 : 2);
+        return r;
+    }
+    default:
+        return Win::onMessage(msg, w, l);
+    }
 }
 
 POINT THIListBox::menuPoint() const {
     POINT at{0, 0};
-    RECT item{};
-    item.left = LVIR_BOUNDS;
-    RECT client{};
+    RECT item{}, client{};
     GetClientRect(handle(), &client);
     const int selected = selectedIndex();
     if (selected >= 0 &&
-        SendMessageW(handle(), LVM_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) &&
+        SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
         item.bottom > client.top && item.bottom <= client.bottom) {
         at = {item.left, item.bottom};
     }
@@ -282,61 +268,10 @@ POINT THIListBox::menuPoint() const {
     return at;
 }
 
-LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {
-    switch (msg) {
-    case WM_KEYDOWN:
-        if (w == VK_DELETE) {
-            fireNull(deleteKey);
-            return 0;
-        }
-        return userInput(msg, w, l);
-    case WM_CHAR:
-        if (w >= L' ') {
-            typeAhead(static_cast<wchar_t>(w));
-            return 0;
-        }
-        return Win::onMessage(msg, w, l);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return userInput(msg, w, l);
-    // A right click opens the menu without changing the selection.
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        SetFocus(handle());
-        return 0;
-    case WM_RBUTTONUP:
-        fireInt(mouseUp, 1);
-        return 0;
-    case WM_MBUTTONUP: {
-        const LRESULT r = Win::onMessage(msg, w, l);
-        fireInt(mouseUp, 2);
-        return r;
-    }
-    case WM_CONTEXTMENU:
-        // From the keyboard the message carries no point (-1, -1).
-        if (static_cast<DWORD>(l) == 0xFFFFFFFFu) {
-            const POINT at = menuPoint();
-            fireInt(menuKey, static_cast<std::int32_t>(MAKELONG(static_cast<short>(at.x), static_cast<short>(at.y))));
-        }
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        // The focus frame comes and goes with the focus.
-        const LRESULT r = Win::onMessage(msg, w, l);
-        InvalidateRect(handle(), nullptr, FALSE);
-        return r;
-    }
-    default:
-        return Win::onMessage(msg, w, l);
-    }
-}
-
 long THIListBox::accessibleItemStates(int index) const {
     long states = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
-    const auto state = static_cast<UINT>(
-        SendMessageW(handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED | LVIS_FOCUSED));
-    if (state & LVIS_SELECTED) states |= STATE_SYSTEM_SELECTED;
-    if ((state & LVIS_FOCUSED) && GetFocus() == handle()) states |= STATE_SYSTEM_FOCUSED;
+    if (SendMessageW(handle(), LB_GETSEL, static_cast<WPARAM>(index), 0) > 0) states |= STATE_SYSTEM_SELECTED;
+    if (index == accessibleFocusedItem()) states |= STATE_SYSTEM_FOCUSED;
     RECT r{}, client{};
     GetClientRect(handle(), &client);
     if (!accessibleItemRect(index, r) || r.bottom <= client.top || r.top >= client.bottom) states |= STATE_SYSTEM_OFFSCREEN;
@@ -345,21 +280,19 @@ long THIListBox::accessibleItemStates(int index) const {
 
 bool THIListBox::accessibleItemRect(int index, RECT& r) const {
     r = {};
-    r.left = LVIR_BOUNDS;
     return index >= 0 && static_cast<std::size_t>(index) < items_.size() &&
-           SendMessageW(handle(), LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != 0;
+           SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR;
 }
 
 int THIListBox::accessibleFocusedItem() const {
     if (GetFocus() != handle()) return -1;
-    return static_cast<int>(SendMessageW(handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const auto caret = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+    return caret >= 0 && static_cast<std::size_t>(caret) < items_.size() ? caret : -1;
 }
 
 int THIListBox::accessibleItemAt(POINT at) const {
-    LVHITTESTINFO hit{};
-    hit.pt = at;
-    const auto index = static_cast<int>(SendMessageW(handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    return (hit.flags & LVHT_ONITEM) ? index : -1;
+    const auto found = static_cast<DWORD>(SendMessageW(handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
+    return HIWORD(found) == 0 ? static_cast<int>(LOWORD(found)) : -1;
 }
 
 }  // namespace citrelle

@@ -1,18 +1,22 @@
 // A list of text items, drawn by the element itself: each item's text 2 pixels
 // from its left edge, the selected one on the button-shadow colour.
-//
-// The control is a virtual list view (LVS_OWNERDATA): it knows only how many
-// items there are, so a refill of 100 000 items is one message, and it asks
-// this element for an item's text whenever anyone reads it (LVN_GETDISPINFO).
-// So another process reads whole item texts too (LVM_GETITEMTEXT with a
-// buffer in this process, as screen readers and automation tools read a list
-// view), and the system's accessibility proxy shows a list of list items.
-// The arrow, page and home/end keys move the selection, a typed character
-// selects the next item starting with it; Delete and the context-menu key are
-// told to the scheme. A right click leaves the selection alone.
+// The control is a virtual list (LBS_NODATA): it knows only how many items there
+// are, and the texts stay in this object, so a refill of 100 000 items is one
+// message rather than 100 000 insertions (a list with strings of its own takes
+// 0.4 s and more for them under Wine, a virtual list view 0.1 s). The element
+// answers the text messages itself (LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
+// LB_FINDSTRINGEXACT, LB_SELECTSTRING) in its own process; the control answers
+// the rest (LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL, ...). Another process gets
+// no text by message from a list without strings (the system carries the item
+// data instead), so it reads the items through the accessibility interface:
+// the element answers WM_GETOBJECT with a list whose list items are named by
+// their whole texts. The arrow, page and home/end keys move the selection, and
+// a typed character selects the next item starting with it; Delete and the
+// context-menu key are told to the scheme.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/win/win.h"
@@ -34,7 +38,7 @@ public:
     struct Get {
         enum : std::uint16_t { index = 0, selectedText, handle };
     };
-    // The design pixels the list scrolls sideways over (its one column's width).
+    // The design pixels the list scrolls sideways over.
     static constexpr int kScrollWidth = 200;
 
     THIListBox(Win& parent, const WinSettings& window, const ListBoxSettings& settings = {});
@@ -55,12 +59,10 @@ public:
     // NULL when none; handle: the window handle.
     void get(std::uint16_t port, TData& out) override;
 
-    const std::vector<std::string>& items() const { return items_; }
+    std::vector<std::string> items() const;
     int selectedIndex() const;
-    // Selects the item at `index` (-1: none) as the scheme does: no `selection`.
-    void select(int index);
 
-    // A list of list items, to assistive tools as to the system's own list views.
+    // A list of list items named by their whole texts.
     long accessibleRole() const override { return ROLE_SYSTEM_LIST; }
     std::string accessibleName() const override { return givenAccessibleName(); }
     int accessibleItemCount() const override { return static_cast<int>(items_.size()); }
@@ -78,16 +80,14 @@ protected:
 
 private:
     void setItems(std::vector<std::string> lines);
-    LRESULT customDraw(NMHDR& header);  // NM_CUSTOMDRAW
-    void drawItem(HDC dc, int index);
+    void fitItemHeight(HFONT font);
+    void draw(const DRAWITEMSTRUCT& item);
     std::string itemText(int index) const;
-    // The first item after `after` (wrapping; -1: from the top) whose text
-    // starts with `typed`, case ignored; -1 when none.
-    int findPrefix(int after, wchar_t typed) const;
+    // The first item after `after` (wrapping; -1: from the top) whose text is
+    // `text` or, unless `exact`, starts with it, case ignored; -1 when none.
+    int find(int after, std::wstring_view text, bool exact) const;
+    LRESULT copyText(int index, wchar_t* buffer) const;
     void typeAhead(wchar_t typed);
-    // Runs the control's own handling of a user's input message and fires
-    // `selection` when it moved the selection.
-    LRESULT userInput(UINT msg, WPARAM w, LPARAM l);
     POINT menuPoint() const;
 
     ListBoxSettings settings_;

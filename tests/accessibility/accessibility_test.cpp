@@ -350,7 +350,9 @@ TEST_F(Accessibility, EveryControlSaysWhatItIsAndWhatItDoes) {
         ASSERT_TRUE(SUCCEEDED(row.found)) << "no accessibility object";
         EXPECT_NE(seenFor(seen, row), nullptr) << "another process does not see it so";
         const bool enabled = IsWindowEnabled(row.window);
-        if (actionable(row.role) && enabled) EXPECT_TRUE(meaningful(row.name)) << "unnamed";
+        if (actionable(row.role) && enabled) {
+            EXPECT_TRUE(meaningful(row.name)) << "unnamed";
+        }
         // Only panels and the main window keep the system's "client".
         const Win* element = Win::fromHandle(row.window);
         if (row.role == ROLE_SYSTEM_CLIENT) {
@@ -382,7 +384,9 @@ TEST_F(Accessibility, EveryControlSaysWhatItIsAndWhatItDoes) {
         const auto found = byText.find(e.text);
         ASSERT_NE(found, byText.end());
         EXPECT_EQ(found->second->role, e.role);
-        if (e.name) EXPECT_EQ(found->second->name, e.name);
+        if (e.name) {
+            EXPECT_EQ(found->second->name, e.name);
+        }
         EXPECT_EQ(found->second->states & e.states, e.states);
     }
     const auto ofKind = [&](const char* kind) -> const Row* {

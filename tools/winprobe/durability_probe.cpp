@@ -365,7 +365,7 @@ int killMode(Program& program, const Options& o) {
     using Command = FavouritesModel::Command;
     if (!program.settle(60s)) return 1;
     Program::click(program.button(kFavouritesTab), true);
-    const HWND list = findFavouritesList(program.main);
+    const HWND list = findChildOfClass(program.main, L"ListBox");
     const std::wstring& file = *o.file;
 
     std::mt19937 random(o.seed);
@@ -429,7 +429,8 @@ int killMode(Program& program, const Options& o) {
         switch (c) {
         case Command::add: Program::click(program.button(kAddButton), true); break;
         case Command::remove: {
-            listViewSelect(list, position);
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(list, LB_SETCURSEL, static_cast<WPARAM>(position), 0, SMTO_NORMAL, kHungMs, &result);
             Program::click(program.button(kDeleteButton), true);
             break;
         }
@@ -481,11 +482,12 @@ int hostileMode(Program& program, const Options& o) {
     const auto showStart = Clock::now();
     Program::click(program.button(kFavouritesTab), true);
     print("show_ms", std::to_string(millisSince(showStart)));
-    const HWND list = findFavouritesList(program.main);
-    const long long count = list ? listViewCount(list).value_or(-1) : -1;
+    const HWND list = findChildOfClass(program.main, L"ListBox");
+    DWORD_PTR count = 0;
+    if (!list || !SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) count = ~DWORD_PTR{0};
     const std::string original = readFile(*o.original).value_or("");
     const auto listable = FavouriteLines(FavouriteLines::splitLines(original)).entries();
-    print("listed", std::to_string(count));
+    print("listed", std::to_string(static_cast<long long>(count)));
     print("listable", std::to_string(listable.size()));
 
     // An add; any box it brings (the file cannot be written, the quote is there already) is answered.

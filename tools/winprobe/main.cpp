@@ -4,16 +4,18 @@
 //   citrelle-winprobe [--desktop NAME] --list
 //   citrelle-winprobe [--desktop NAME] --controls
 // --list prints instead every item of the favourites list, one a line, read the way a
-// screen reader reads a list of another process. --controls prints every visible window
+// screen reader reads a list of another process (through the accessibility interface). --controls prints every visible window
 // of the program (the main window, its controls, and its boxes and dialogs with their
 // controls), one a line: the window's depth, class, text, its states (V visible, E
 // enabled, T a Tab stop, F focused) and what its class's standard messages say (a list
-// view's item count).
+// box's item count).
 // --desktop: look on that desktop, e.g. the Wine virtual desktop "citrelle" that
 // "explorer /desktop=citrelle,1024x768 citrelle.exe" makes; windows are seen, and can be
 // sent messages, only from their own desktop. With --wait-quote the desktop is waited for too.
 // Exit status: 0 text printed; 1 no window, or no quote within the time given; 2 usage.
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,7 +50,7 @@ int usage() {
 
 int printList(HWND main) {
     const HWND list = main ? findFavouritesList(main) : nullptr;
-    const auto items = list ? listViewItems(list) : std::nullopt;
+    const auto items = list ? accessibleListItems(list) : std::nullopt;
     if (!items) {
         std::fputs("citrelle-winprobe: no favourites list to read\n", stderr);
         return 1;
@@ -73,9 +75,7 @@ void describe(HWND window, int depth, std::string& out) {
     GUITHREADINFO gui{sizeof gui};
     if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) && gui.hwndFocus == window) states += "F";
     std::string extra;
-    if (std::wstring_view(className) == L"SysListView32") {
-        extra = "items=" + std::to_string(listViewCount(window).value_or(-1));
-    }
+    if (std::wstring_view(className) == L"ListBox") extra = "items=" + std::to_string(listCount(window).value_or(-1));
     std::string flat = toUtf8(text);
     for (char& c : flat)
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "citrelle-winprobe: no desktop %s\n", desktopName->c_str());
             return 1;
         }
+        // The accessibility objects come through COM.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return list ? printList(findMainWindow()) : printControls(findMainWindow());
     }
 

@@ -1,6 +1,7 @@
 #include "tools/winprobe/program_window.h"
 
-#include <commctrl.h>
+#include <oleacc.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -41,85 +42,45 @@ std::wstring keptText(HWND hwnd) {
     return std::wstring(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
-// Memory in another process, for a message whose structure the list reads there.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND window, std::size_t size) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (process_) at_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~RemoteBuffer() {
-        if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
-        if (process_) CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    bool ready() const { return at_ != nullptr; }
-    char* at() const { return static_cast<char*>(at_); }
-    bool write(const void* what, std::size_t size, std::size_t offset = 0) const {
-        return WriteProcessMemory(process_, at() + offset, what, size, nullptr) != FALSE;
-    }
-    bool read(void* into, std::size_t size, std::size_t offset) const {
-        return ReadProcessMemory(process_, at() + offset, into, size, nullptr) != FALSE;
-    }
-
-private:
-    HANDLE process_ = nullptr;
-    void* at_ = nullptr;
-};
-
 }  // namespace
 
 HWND findFavouritesList(HWND main) {
-    return findChildOfClass(main, WC_LISTVIEWW);
+    return findChildOfClass(main, L"ListBox");
 }
 
-std::optional<int> listViewCount(HWND list) {
+std::optional<int> listCount(HWND list) {
     DWORD_PTR count = 0;
-    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) return std::nullopt;
+    if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) return std::nullopt;
     return static_cast<int>(count);
 }
 
-std::optional<std::vector<std::wstring>> listViewItems(HWND list) {
-    const auto count = listViewCount(list);
-    if (!count) return std::nullopt;
-    constexpr int kRoom = 4096;  // characters, the terminating zero included
-    const std::size_t textAt = sizeof(LVITEMW);
-    RemoteBuffer remote(list, textAt + kRoom * sizeof(wchar_t));
-    if (!remote.ready()) return std::nullopt;
-    std::vector<std::wstring> items;
-    std::vector<wchar_t> text(kRoom);
-    for (int i = 0; i < *count; ++i) {
-        LVITEMW item{};
-        item.iSubItem = 0;
-        item.cchTextMax = kRoom;
-        item.pszText = reinterpret_cast<wchar_t*>(remote.at() + textAt);
-        DWORD_PTR length = 0;
-        if (!remote.write(&item, sizeof item) ||
-            !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.at()),
-                                 SMTO_NORMAL, kHungMs, &length) ||
-            length >= static_cast<DWORD_PTR>(kRoom) || !remote.read(text.data(), length * sizeof(wchar_t), textAt)) {
-            return std::nullopt;
-        }
-        items.emplace_back(text.data(), length);
+std::optional<std::vector<std::wstring>> accessibleListItems(HWND list) {
+    // The interface's own identifier: the toolchain's IID_IAccessible is an import thunk.
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+        !object) {
+        return std::nullopt;
     }
+    std::optional<std::vector<std::wstring>> items;
+    long count = 0;
+    if (SUCCEEDED(object->get_accChildCount(&count))) {
+        items.emplace();
+        for (long i = 1; i <= count; ++i) {
+            VARIANT child{};
+            child.vt = VT_I4;
+            child.lVal = i;
+            BSTR name = nullptr;
+            if (FAILED(object->get_accName(child, &name))) {
+                items.reset();
+                break;
+            }
+            items->emplace_back(name ? name : L"");
+            SysFreeString(name);
+        }
+    }
+    object->Release();
     return items;
-}
-
-bool listViewSelect(HWND list, int index) {
-    RemoteBuffer remote(list, sizeof(LVITEMW));
-    if (!remote.ready()) return false;
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    DWORD_PTR result = 0;
-    return remote.write(&item, sizeof item) &&
-           SendMessageTimeoutW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
-                               reinterpret_cast<LPARAM>(remote.at()), SMTO_NORMAL, kHungMs, &result) &&
-           result != 0;
 }
 
 bool enterDesktop(const std::string& name) {

@@ -67,17 +67,14 @@ HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix);
 // when the control does not answer within `timeoutMs`.
 std::optional<std::wstring> controlText(HWND control, UINT timeoutMs);
 
-// The favourites list: the main window's list view, or null while it is not made.
+// The favourites list, or null while it is not made.
 HWND findFavouritesList(HWND main);
-// The number of a list view's items, or nothing when it does not answer.
-std::optional<int> listViewCount(HWND list);
-// Every item text of a list view, read as screen readers read a list view of another
-// process: LVM_GETITEMTEXTW with the item and its buffer in that process's memory.
-// Nothing when the list does not answer, or its process cannot be reached.
-std::optional<std::vector<std::wstring>> listViewItems(HWND list);
-// Selects and focuses a list view's item `index`, as another process can; false when
-// the list did not answer.
-bool listViewSelect(HWND list, int index);
+// The number of a list box's items, or nothing when it does not answer.
+std::optional<int> listCount(HWND list);
+// Every item text of a list, read as screen readers read a list of another process:
+// through the accessibility interface (the list's list items and their names). Needs
+// COM on the calling thread. Nothing when the list gives no accessibility object.
+std::optional<std::vector<std::wstring>> accessibleListItems(HWND list);
 
 std::string toUtf8(std::wstring_view text);
 // Writes the bytes as they are (no CR added before LF) and flushes.
