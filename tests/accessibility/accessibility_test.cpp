@@ -417,6 +417,21 @@ TEST_F(Accessibility, EveryControlSaysWhatItIsAndWhatItDoes) {
     EXPECT_TRUE(listRow->itemStates[0] & STATE_SYSTEM_SELECTED);
     EXPECT_TRUE(listRow->itemStates[0] & STATE_SYSTEM_FOCUSED);
     EXPECT_FALSE(listRow->itemStates[1] & STATE_SYSTEM_SELECTED);
+    // The default action clicks: "?" opens the about box.
+    IAccessible* about = nullptr;
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(byText.at(L"?")->window, static_cast<DWORD>(OBJID_CLIENT),
+                                                     __uuidof(IAccessible), reinterpret_cast<void**>(&about))));
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    EXPECT_EQ(about->accDoDefaultAction(self), S_OK);
+    about->Release();
+    EXPECT_TRUE(test::pumpUntil([&] {
+        for (const auto& c : effects.calls)
+            if (c.kind == "messageBox" && c.caption == "Citrelle") return true;
+        return false;
+    }));
+
     const Seen* listSeen = seenFor(seen, *listRow);
     ASSERT_NE(listSeen, nullptr);
     EXPECT_EQ(listSeen->extra, "items=" + std::to_string(kNumbers.size()));
