@@ -354,6 +354,9 @@ void TClassChildPanelEx_D49958::makePanel() {
                              EditSettings{.Cue = "Поиск"});
     memo_ = &make<THIMemo>(*panel_, WinSettings{.Left = 86, .Top = 1, .Width = 442, .Height = 319,
                                                 .Align = align::Client, .Color = systemColor(COLOR_WINDOW)});
+    list_->setAccessibleName("Избранные цитаты");
+    search_->setAccessibleName("Поиск в избранном");
+    memo_->setAccessibleName("Текст избранной цитаты");
     menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"Сохранить цитату\nУдалить цитату\nКопировать"});
 
     link(store.numbers, *list_, THIListBox::In::settext);
@@ -364,6 +367,9 @@ void TClassChildPanelEx_D49958::makePanel() {
     link(list_->selection, store, Store::In::select);
     // The right button opens the menu, selected entry or not.
     link(list_->mouseUp, wire.dispatch({Port::none(), {*menu_, THIPopupMenu::In::popup}}));
+    link(list_->menuKey, *menu_, THIPopupMenu::In::popupAt);
+    // Delete in the list is the strip's "Удалить".
+    link(list_->deleteKey, store, Store::In::remove);
     link(menu_->chosen, wire.dispatch({
         {port, Out::exportQuote},
         {store, Store::In::remove},

@@ -40,6 +40,7 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
     about_ = &make<ThiButtonEx>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 20, .Height = 17, .Align = align::Left,
                                                          .Hint = "О программе (F1)"},
                                 ButtonExSettings{.Caption = "?", .CornerSize = {2, 2}});
+    about_->setAccessibleName("О программе");
     title_ = &make<THILabel>(*panel_, labelWindow(21, 550, align::Client, FontInfo{"Times New Roman", 10, 0, 0, 204}),
                              LabelSettings{.Caption = "Лучшие цитаты портала", .Alignment = alignment::Center});
     credit_ = &make<THILabel>(*panel_, labelWindow(473, 55, align::Right, defaultFont()),

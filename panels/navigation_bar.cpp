@@ -33,7 +33,8 @@ LabelSettings linkLook(std::string caption) {
                          .Alignment = alignment::Left,
                          .HoverColor = kHoverColor,
                          .HoverCursor = kLinkCursor,
-                         .HoverUnderline = true};
+                         .HoverUnderline = true,
+                         .Link = true};
 }
 
 LabelSettings plainLook(std::string caption) {

@@ -2,6 +2,7 @@
 // is built, started and run until the main window closes.
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -40,6 +41,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    // The windows hand their accessibility objects to other processes through COM.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     int code = 1;
     try {
@@ -50,5 +53,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         engine().log().recordException("program entry");
     }
     installSideEffects(nullptr);
+    if (SUCCEEDED(com)) CoUninitialize();
     return code;
 }

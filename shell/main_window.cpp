@@ -65,6 +65,8 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
                                               : settings.favouritesFile);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
+    view.setAccessibleName("Цитата");
+    progress.setAccessibleName("Прочитано на странице");
     auto& bar = wire.make<MultiElement>(hostFor<Bar>);
     bar.create<Bar>(form, settings.siteUrl, settings.homeUrl);
     auto& header = wire.make<MultiElement>(hostFor<Header>);

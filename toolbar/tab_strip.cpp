@@ -20,20 +20,22 @@ struct Button {
     int left;
     int firstImage;
     const char* hint;
+    bool tab;  // a source tab; the font button is a push button
 };
 constexpr Button kButtons[] = {
-    {"Аппрувир", 5, 21, "Апрувированные цитаты (Ctrl+1)"},
-    {"Бездна", 82, 25, "Цитаты Бездны (Ctrl+2)"},
-    {"Лучшие", 159, 29, "Лучшие цитаты портала (Ctrl+3)"},
-    {"Избранное", 236, 33, "Избранное (Ctrl+4; поиск: Ctrl+F)"},
-    {"Шрифт", 316, 37, "Шрифт"},
+    {"Аппрувир", 5, 21, "Апрувированные цитаты (Ctrl+1)", true},
+    {"Бездна", 82, 25, "Цитаты Бездны (Ctrl+2)", true},
+    {"Лучшие", 159, 29, "Лучшие цитаты портала (Ctrl+3)", true},
+    {"Избранное", 236, 33, "Избранное (Ctrl+4; поиск: Ctrl+F)", true},
+    {"Шрифт", 316, 37, "Шрифт", false},
 };
 
 THIImgBtn& makeButton(Wiring& wire, Win& parent, const Button& b) {
     auto image = [&](int k) { return "BITMAP" + std::to_string(b.firstImage + k); };
     return wire.make<THIImgBtn>(parent, WinSettings{.Left = b.left, .Top = 5, .Width = 85, .Height = 20, .Hint = b.hint},
                                 ImgBtnSettings{.Caption = b.label, .ImageNormal = image(0), .ImageHot = image(1),
-                                               .ImagePressed = image(2), .ImageDisabled = image(3), .Flat = true});
+                                               .ImagePressed = image(2), .ImageDisabled = image(3), .Flat = true,
+                                               .Tab = b.tab});
 }
 
 }  // namespace

@@ -150,6 +150,10 @@ LRESULT ThiButtonEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    // A click asked for by message (an assistive tool's default action), as a push button takes it.
+    case BM_CLICK:
+        clicked();
+        return 0;
     case WM_SETTEXT: {
         LRESULT r = Win::onMessage(msg, w, l);
         redraw();

@@ -60,6 +60,9 @@ public:
     ButtonState state() const;
     std::string caption() const;
 
+    long accessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+    std::string accessibleAction() const override { return "Нажать"; }
+
     // The system class all gradient buttons are made of.
     static const wchar_t* windowClass();
 

@@ -4,7 +4,8 @@
 
 namespace citrelle {
 
-THIEdit::THIEdit(Win& parent, const WinSettings& window, const EditSettings& settings) : Win(parent, window) {
+THIEdit::THIEdit(Win& parent, const WinSettings& window, const EditSettings& settings)
+    : Win(parent, window), cue_(settings.Cue) {
     Creation c;
     c.systemClass = L"EDIT";
     c.style = ES_AUTOHSCROLL | WS_TABSTOP;
@@ -58,6 +59,10 @@ bool THIEdit::onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
         return true;
     }
     return Win::onReflected(msg, w, l, result);
+}
+
+std::string THIEdit::accessibleName() const {
+    return givenAccessibleName().empty() ? cue_ : givenAccessibleName();
 }
 
 }  // namespace citrelle

@@ -29,12 +29,20 @@ public:
 
     Output changed;  // the text, after every change (typed, pasted, cleared)
 
+    // Editable text named by the name given, else by its cue; its value is its text.
+    long accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+    std::string accessibleName() const override;
+    std::string accessibleValue() const override { return windowText(); }
+
     void work(std::uint16_t port, TData& d) override;
     void get(std::uint16_t port, TData& out) override;
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
     bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+
+private:
+    std::string cue_;
 };
 
 }  // namespace citrelle

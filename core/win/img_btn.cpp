@@ -58,6 +58,16 @@ void THIImgBtn::get(std::uint16_t port, TData& out) {
     else Win::get(port, out);
 }
 
+long THIImgBtn::accessibleStates() const {
+    if (!settings_.Tab || !handle()) return 0;
+    // Siblings from the top of the stacking order down: the first tab met is in front.
+    for (HWND sibling = GetWindow(handle(), GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        const auto* button = dynamic_cast<const THIImgBtn*>(Win::fromHandle(sibling));
+        if (button && button->settings_.Tab) return sibling == handle() ? STATE_SYSTEM_SELECTED : 0;
+    }
+    return 0;
+}
+
 void THIImgBtn::draw(const DRAWITEMSTRUCT& item) {
     HBITMAP image = normal_.get();
     if (item.itemState & ODS_DISABLED) image = disabled_.get();

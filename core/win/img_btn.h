@@ -18,6 +18,9 @@ struct ImgBtnSettings {
     std::string ImagePressed;
     std::string ImageDisabled;
     bool Flat = false;  // shows ImageHot while the pointer is over the button
+    // A page tab to assistive tools: the one in front of the other tabs among
+    // its siblings is the selected one.
+    bool Tab = false;
 };
 
 class THIImgBtn : public Win {
@@ -38,6 +41,10 @@ public:
     void get(std::uint16_t port, TData& out) override;
 
     bool hot() const { return hot_; }
+
+    long accessibleRole() const override { return settings_.Tab ? ROLE_SYSTEM_PAGETAB : ROLE_SYSTEM_PUSHBUTTON; }
+    long accessibleStates() const override;
+    std::string accessibleAction() const override { return settings_.Tab ? "Переключить" : "Нажать"; }
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;

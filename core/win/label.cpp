@@ -9,6 +9,7 @@ THILabel::THILabel(Win& parent, const WinSettings& window, const LabelSettings& 
       underlined_((window.Font.style & 4) != 0) {
     Creation c;
     c.text = caption_;
+    if (settings_.Link) c.style = WS_TABSTOP;
     create(c);
 }
 
@@ -90,6 +91,18 @@ void THILabel::paintClient(HDC dc) {
     }
     std::wstring caption = wide(caption_);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
+    if (GetFocus() == handle()) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &r);
+    }
+}
+
+std::string THILabel::accessibleName() const {
+    if (!givenAccessibleName().empty()) return givenAccessibleName();
+    const std::string& hint = settings().Hint;
+    if (!settings_.Link || hint.empty()) return caption_;
+    return hint.find(caption_) != std::string::npos ? hint : hint + " " + caption_;
 }
 
 LRESULT THILabel::onMessage(UINT msg, WPARAM w, LPARAM l) {
@@ -107,6 +120,20 @@ LRESULT THILabel::onMessage(UINT msg, WPARAM w, LPARAM l) {
         break;
     case WM_LBUTTONDOWN:
         pressed_ = true;
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(handle(), nullptr, TRUE);
+        return 0;
+    case WM_KEYDOWN:
+        if (settings_.Link && w == VK_RETURN) {
+            fireNull(click);
+            return 0;
+        }
+        break;
+    // A click asked for by message (an assistive tool's default action).
+    case BM_CLICK:
+        if (settings_.Link) fireNull(click);
         return 0;
     case WM_LBUTTONUP:
         if (pressed_) {

@@ -1,5 +1,7 @@
 // One line of static text that can act as a link: while the pointer is over
-// it, its colour, cursor and underline change; a click fires `click`.
+// it, its colour, cursor and underline change; a click fires `click`. A label
+// set up as a link is a link to assistive tools and a stop for Tab, shows the
+// focus and follows Enter as a click.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ struct LabelSettings {
     // number itself names no cursor of this system, so only zero or not counts.)
     int HoverCursor = 0;
     bool HoverUnderline = false;
+    bool Link = false;
 };
 
 class THILabel : public Win {
@@ -48,6 +51,12 @@ public:
     bool underlined() const { return underlined_; }
     // The colour the text is drawn in now.
     COLORREF currentColor() const;
+
+    long accessibleRole() const override { return settings_.Link ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT; }
+    // A link's name says where it leads: its hint with the caption, unless the hint names it already.
+    std::string accessibleName() const override;
+    long accessibleStates() const override { return settings_.Link ? STATE_SYSTEM_LINKED : STATE_SYSTEM_READONLY; }
+    std::string accessibleAction() const override { return settings_.Link ? "Перейти" : ""; }
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;

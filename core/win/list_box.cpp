@@ -222,6 +222,20 @@ LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {
     case LB_RESETCONTENT:
         items_.clear();
         return Win::onMessage(msg, w, l);
+    case WM_KEYDOWN:
+        if (w == VK_DELETE) {
+            fireNull(deleteKey);
+            return 0;
+        }
+        return Win::onMessage(msg, w, l);
+    case WM_CONTEXTMENU:
+        // From the keyboard the message carries no point (-1, -1); a right
+        // click is told by mouseUp.
+        if (static_cast<DWORD>(l) == 0xFFFFFFFFu) {
+            const POINT at = menuPoint();
+            fireInt(menuKey, static_cast<std::int32_t>(MAKELONG(static_cast<short>(at.x), static_cast<short>(at.y))));
+        }
+        return 0;
     case WM_CHAR:
         if (w >= L' ') {
             typeAhead(static_cast<wchar_t>(w));
@@ -238,6 +252,47 @@ LRESULT THIListBox::onMessage(UINT msg, WPARAM w, LPARAM l) {
     default:
         return Win::onMessage(msg, w, l);
     }
+}
+
+POINT THIListBox::menuPoint() const {
+    POINT at{0, 0};
+    RECT item{}, client{};
+    GetClientRect(handle(), &client);
+    const int selected = selectedIndex();
+    if (selected >= 0 &&
+        SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
+        item.bottom > client.top && item.bottom <= client.bottom) {
+        at = {item.left, item.bottom};
+    }
+    ClientToScreen(handle(), &at);
+    return at;
+}
+
+long THIListBox::accessibleItemStates(int index) const {
+    long states = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+    if (SendMessageW(handle(), LB_GETSEL, static_cast<WPARAM>(index), 0) > 0) states |= STATE_SYSTEM_SELECTED;
+    if (index == accessibleFocusedItem()) states |= STATE_SYSTEM_FOCUSED;
+    RECT r{}, client{};
+    GetClientRect(handle(), &client);
+    if (!accessibleItemRect(index, r) || r.bottom <= client.top || r.top >= client.bottom) states |= STATE_SYSTEM_OFFSCREEN;
+    return states;
+}
+
+bool THIListBox::accessibleItemRect(int index, RECT& r) const {
+    r = {};
+    return index >= 0 && static_cast<std::size_t>(index) < items_.size() &&
+           SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR;
+}
+
+int THIListBox::accessibleFocusedItem() const {
+    if (GetFocus() != handle()) return -1;
+    const auto caret = static_cast<int>(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+    return caret >= 0 && static_cast<std::size_t>(caret) < items_.size() ? caret : -1;
+}
+
+int THIListBox::accessibleItemAt(POINT at) const {
+    const auto found = static_cast<DWORD>(SendMessageW(handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
+    return HIWORD(found) == 0 ? static_cast<int>(LOWORD(found)) : -1;
 }
 
 }  // namespace citrelle

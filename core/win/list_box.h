@@ -2,12 +2,17 @@
 // from its left edge, the selected one on the button-shadow colour.
 // The control is a virtual list (LBS_NODATA): it knows only how many items there
 // are, and the texts stay in this object, so a refill of 100 000 items is one
-// message rather than 100 000 insertions. The element answers the text messages
-// itself (LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING, LB_FINDSTRINGEXACT,
-// LB_SELECTSTRING), for assistive tools and tests; the control answers the rest
-// (LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL, ...). The arrow, page and home/end
-// keys move the selection, and a typed character selects the next item starting
-// with it.
+// message rather than 100 000 insertions (a list with strings of its own takes
+// 0.4 s and more for them under Wine, a virtual list view 0.1 s). The element
+// answers the text messages itself (LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
+// LB_FINDSTRINGEXACT, LB_SELECTSTRING) in its own process; the control answers
+// the rest (LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL, ...). Another process gets
+// no text by message from a list without strings (the system carries the item
+// data instead), so it reads the items through the accessibility interface:
+// the element answers WM_GETOBJECT with a list whose list items are named by
+// their whole texts. The arrow, page and home/end keys move the selection, and
+// a typed character selects the next item starting with it; Delete and the
+// context-menu key are told to the scheme.
 #pragma once
 
 #include <string>
@@ -42,6 +47,11 @@ public:
     Output selection;  // the new position, when the user changes the selection
     Output mouseUp;    // 0 left, 1 right, 2 middle button released over the list
     Output changed;    // NULL, after settext and clear
+    Output deleteKey;  // NULL, Delete pressed in the list
+    // The context-menu key (or Shift+F10) in the list: the screen point where a
+    // menu belongs (below the selected item, else the list's upper left corner),
+    // packed as MAKELONG(x, y).
+    Output menuKey;
 
     // settext: one item per line of the text (split at CR, CR LF); clear.
     void work(std::uint16_t port, TData& d) override;
@@ -51,6 +61,17 @@ public:
 
     std::vector<std::string> items() const;
     int selectedIndex() const;
+
+    // A list of list items named by their whole texts.
+    long accessibleRole() const override { return ROLE_SYSTEM_LIST; }
+    std::string accessibleName() const override { return givenAccessibleName(); }
+    int accessibleItemCount() const override { return static_cast<int>(items_.size()); }
+    std::string accessibleItemName(int index) const override { return itemText(index); }
+    long accessibleItemStates(int index) const override;
+    bool accessibleItemRect(int index, RECT& r) const override;
+    int accessibleFocusedItem() const override;
+    int accessibleSelectedItem() const override { return selectedIndex(); }
+    int accessibleItemAt(POINT at) const override;
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM w, LPARAM l) override;
@@ -67,6 +88,7 @@ private:
     int find(int after, std::wstring_view text, bool exact) const;
     LRESULT copyText(int index, wchar_t* buffer) const;
     void typeAhead(wchar_t typed);
+    POINT menuPoint() const;
 
     ListBoxSettings settings_;
     std::vector<std::string> items_;

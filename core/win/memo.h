@@ -45,6 +45,12 @@ public:
     // Replaces the whole text. Every line break shows as one, also a lone CR or LF.
     void setWindowText(const std::string& text) override;
 
+    // Text (read-only unless set otherwise) with the name given; its value is its text.
+    long accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+    std::string accessibleName() const override { return givenAccessibleName(); }
+    std::string accessibleValue() const override { return windowText(); }
+    long accessibleStates() const override { return settings_.ReadOnly ? STATE_SYSTEM_READONLY : 0; }
+
 private:
     MemoSettings settings_;
 };

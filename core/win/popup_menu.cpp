@@ -40,13 +40,18 @@ THIPopupMenu::~THIPopupMenu() {
     owner_.removeHook(*this);
 }
 
-void THIPopupMenu::work(std::uint16_t port, TData&) {
+void THIPopupMenu::work(std::uint16_t port, TData& d) {
     HWND hwnd = owner_.handle();
-    if (port != In::popup || !hwnd || !menu_) return;
+    if ((port != In::popup && port != In::popupAt) || !hwnd || !menu_) return;
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(owner_.topLevel().handle());
     POINT at{};
-    GetCursorPos(&at);
+    if (port == In::popupAt) {
+        const auto packed = static_cast<DWORD>(toInteger(d));
+        at = {static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
+    } else {
+        GetCursorPos(&at);
+    }
     TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
     // Lets the menu of a tray icon close properly on the next click.
     PostMessageW(hwnd, WM_NULL, 0, 0);

@@ -1,5 +1,5 @@
-// A popup menu opened at the mouse pointer; its commands come back to the
-// owner window, where the menu takes them.
+// A popup menu opened at the mouse pointer, or at a point given (the menu
+// key); its commands come back to the owner window, where the menu takes them.
 #pragma once
 
 #include <string>
@@ -15,7 +15,9 @@ struct PopupMenuSettings {
 class THIPopupMenu : public Element, private MessageHook {
 public:
     struct In {
-        enum : std::uint16_t { popup = 1 };
+        // popup: at the mouse pointer; popupAt: at the screen point the item
+        // carries, packed as MAKELONG(x, y).
+        enum : std::uint16_t { popup = 1, popupAt };
     };
 
     // The owner must outlive this element (it is created earlier in its container).

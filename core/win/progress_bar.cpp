@@ -1,5 +1,7 @@
 #include "core/win/progress_bar.h"
 
+#include <algorithm>
+
 namespace citrelle {
 
 namespace {
@@ -96,5 +98,10 @@ LRESULT ThiProgressBarEx::onMessage(UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-}  // namespace citrelle
+std::string ThiProgressBarEx::accessibleValue() const {
+    if (settings_.Max <= 0) return "0%";
+    const auto part = std::clamp<std::int64_t>(std::int64_t{position_} * 100 / settings_.Max, 0, 100);
+    return std::to_string(part) + "%";
+}
 
+}  // namespace citrelle

@@ -43,6 +43,11 @@ public:
     void get(std::uint16_t port, TData& out) override;
 
     std::int32_t position() const { return position_; }
+
+    // The value is the part done, in per cent.
+    long accessibleRole() const override { return ROLE_SYSTEM_PROGRESSBAR; }
+    std::string accessibleValue() const override;
+    long accessibleStates() const override { return STATE_SYSTEM_READONLY; }
     // Width in pixels of the filled part at the present size.
     int filledWidth() const;
 

@@ -281,6 +281,9 @@ LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
         }
     }
     if (reflect(msg, w, l, result)) return result;
+    if (msg == WM_GETOBJECT && static_cast<DWORD>(l) == static_cast<DWORD>(OBJID_CLIENT) && accessibleRole() != 0) {
+        if (const LRESULT object = answerAccessibleObject(handle(), w)) return object;
+    }
     return onMessage(msg, w, l);
 }
 
@@ -625,6 +628,10 @@ void Win::trackMouseLeave() {
     if (trackingLeave_ || !handle()) return;
     TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, handle(), 0};
     trackingLeave_ = TrackMouseEvent(&tme) != FALSE;
+}
+
+std::string Win::accessibleName() const {
+    return accessibleName_.empty() ? windowText() : accessibleName_;
 }
 
 std::string Win::windowText() const {

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "core/element.h"
+#include "core/win/accessible.h"
 #include "core/win/handles.h"
 #include "core/window_rules.h"
 
@@ -95,7 +96,7 @@ public:
     virtual bool hookMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) = 0;
 };
 
-class Win : public Element {
+class Win : public Element, public AccessibleSource {
 public:
     ~Win() override;
 
@@ -124,6 +125,16 @@ public:
     void applyFont(const TData& item);
     void setFont(const FontInfo& font);
     void setHint(const std::string& hint);
+
+    // Assistive tools: a kind whose system class gives no fitting role (or no
+    // class of the system's at all) answers WM_GETOBJECT with its own role; the
+    // name is the window text unless one is set, the description the hint.
+    long accessibleRole() const override { return 0; }
+    std::string accessibleName() const override;
+    std::string accessibleDescription() const override { return s_.Hint; }
+    // A name saying what the control does where its text does not ("?").
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+    const std::string& givenAccessibleName() const { return accessibleName_; }
 
     // The window text in the program's Windows-1251 text (empty without a window).
     std::string windowText() const;
@@ -238,6 +249,7 @@ private:
     UniqueWindow hwnd_;
     UniqueFont font_;
     UniqueBrush brush_;
+    std::string accessibleName_;
     UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
     std::vector<std::pair<HWND, std::string>> pendingTools_;  // top-level: hints not in the tooltip yet
     bool layoutsDeferred_ = false;  // top-level windows: see deferLayouts()

@@ -2,6 +2,7 @@
 // adds and their refusals, the file after every command, the view and its ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/kinds/stream2hex.h"
@@ -213,7 +214,7 @@ TEST_F(FavouritesStore, SelectingAnEntryShowsItsNumberAndText) {
 }
 
 TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
-    enum class By { Button, Menu };
+    enum class By { Button, Menu, DeleteKey };
     struct Case {
         const char* name;
         std::string file;
@@ -224,8 +225,12 @@ TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
     const Case cases[] = {
         {"second entry, strip button", "1>41\r\n2>42\r\n3>43\r\n", 1, By::Button, "1>41\r\n3>43\r\n"},
         {"second entry, menu", "1>41\r\n2>42\r\n3>43\r\n", 1, By::Menu, "1>41\r\n3>43\r\n"},
+        {"second entry, Delete in the list", "1>41\r\n2>42\r\n3>43\r\n", 1, By::DeleteKey, "1>41\r\n3>43\r\n"},
         {"nothing selected: written back unchanged", "1>41\r\n2>42\r\n", -1, By::Button, "1>41\r\n2>42\r\n"},
+        {"nothing selected, Delete in the list", "1>41\r\n2>42\r\n", -1, By::DeleteKey, "1>41\r\n2>42\r\n"},
         {"hand-edited lines above it", "note\r\n1>41\r\nmore\r\n2>42\r\n", 1, By::Button, "note\r\n1>41\r\nmore\r\n"},
+        {"hand-edited lines above it, Delete in the list", "note\r\n1>41\r\nmore\r\n2>42\r\n", 1, By::DeleteKey,
+         "note\r\n1>41\r\nmore\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,9 +238,20 @@ TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
         build();
         send(Store::In::toggle);
         if (c.select >= 0) selectByKeys(c.select);
-        if (c.by == By::Button) click(strip().removeButton());
-        else chooseFromMenu(1);
+        switch (c.by) {
+        case By::Button: click(strip().removeButton()); break;
+        case By::Menu: chooseFromMenu(1); break;
+        case By::DeleteKey: {
+            const HWND list = store->list().handle();
+            SetFocus(list);
+            PostMessageW(list, WM_KEYDOWN, VK_DELETE, 1);
+            PostMessageW(list, WM_KEYUP, VK_DELETE, 1 | (3u << 30));
+            test::pump();
+            break;
+        }
+        }
         EXPECT_EQ(fileBytes(), c.after);
+        EXPECT_EQ(listed().size(), static_cast<std::size_t>(std::count(c.after.begin(), c.after.end(), '>')));
         host.reset();
     }
 }

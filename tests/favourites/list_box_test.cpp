@@ -1,6 +1,6 @@
 // The owner-drawn virtual list box: its items as the standard list-box messages
-// give them, the user's selection by keyboard (type-ahead too), the mouse
-// buttons, and its painting.
+// give them, the user's selection by keyboard (type-ahead too), Delete and the
+// menu key, the mouse buttons, and its painting.
 #include <gtest/gtest.h>
 
 #include "core/win/list_box.h"
@@ -23,6 +23,8 @@ protected:
         link(list->selection, rec, 0);
         link(list->mouseUp, rec, 1);
         link(list->changed, rec, 2);
+        link(list->deleteKey, rec, 3);
+        link(list->menuKey, rec, 4);
         test::pump();
     }
     void TearDown() override {
@@ -155,6 +157,27 @@ TEST_F(ListBox, ATypedCharacterSelectsTheNextItemStartingWithIt) {
         if (input == 0) selected.push_back(item.integer);
     EXPECT_EQ(selected, (std::vector<int>{1, 2, 1}));
     EXPECT_EQ(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ListBox, DeleteAndTheMenuKeyAreToldWithoutChangingTheSelection) {
+    send(THIListBox::In::settext, TData::of("10\r\n20\r\n30"));
+    SetFocus(hwnd());
+    for (WPARAM key : {VK_HOME, VK_DOWN, VK_DOWN}) SendMessageW(hwnd(), WM_KEYDOWN, key, 0);
+    rec.seen.clear();
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(rec.count(3), 1u);
+    // From the keyboard, the menu goes below the selected item.
+    SendMessageW(hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd()), -1);
+    ASSERT_EQ(rec.count(4), 1u);
+    RECT item{};
+    SendMessageW(hwnd(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    POINT below{item.left, item.bottom};
+    ClientToScreen(hwnd(), &below);
+    const auto at = static_cast<DWORD>(rec.last().integer);
+    EXPECT_EQ(static_cast<short>(LOWORD(at)), below.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(at)), below.y);
+    EXPECT_EQ(rec.count(0), 0u);
+    EXPECT_EQ(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0), 2);
 }
 
 TEST_F(ListBox, MouseUpTellsWhichButton) {

@@ -124,6 +124,27 @@ TEST_F(RootFavourites, AddStoresTheNumberAndTheViewsTextInHexThenShowsTheNotice)
     EXPECT_EQ(fileBytes(), "42>" + THIStream2Hex::toHex(viewText) + "\r\n");
 }
 
+// A screen reader or an automation tool reads the list from its own process:
+// every item must come whole, the six-digit numbers and a long one as well.
+TEST_F(RootFavourites, AnotherProcessReadsEveryFavouritesWholeNumber) {
+    std::vector<std::string> numbers{"110611", "7", "----", "123456789012"};
+    for (int i = 0; i < 996; ++i) numbers.push_back(std::to_string(100000 + (i * 7919) % 900000));
+    {
+        std::ofstream file(folder.pathOf(Store::kFileName), std::ios::binary);
+        for (const auto& n : numbers) file << n << ">41\r\n";
+    }
+    startRoot();
+    fireOutput(root->mainToolbar().outputs[Toolbar::Out::favouritesTab]);
+    test::pump();
+
+    const test::ProgramRun run =
+        test::runPumping(L"\"" + test::QuoteSite::windowsPathOf(CITRELLE_WINPROBE_EXE) + L"\" --list");
+    ASSERT_EQ(run.exitCode, 0u) << run.out;
+    std::string expected;
+    for (const auto& n : numbers) expected += n + "\n";
+    EXPECT_EQ(run.out, expected);
+}
+
 TEST_F(RootFavourites, TheFavouritesTabShowsTheListAndTheSelectedNumberUntilHidden) {
     std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << "7>41\r\n";
     startRoot();

@@ -43,7 +43,8 @@ protected:
                                           LabelSettings{.Caption = "1234",
                                                         .HoverColor = webColor(0x800000),
                                                         .HoverCursor = 45,
-                                                        .HoverUnderline = true});
+                                                        .HoverUnderline = true,
+                                                        .Link = true});
         test::pump();
     }
     void TearDown() override {
@@ -101,6 +102,40 @@ TEST_F(LinkTest, ClickFiresOnceWithNullAndTextInputSetsTheCaption) {
     EXPECT_EQ(caption.type, DataType::String);
     EXPECT_EQ(caption.text, "первая");
     EXPECT_EQ(test::windowText(label->handle()), "первая");
+}
+
+TEST_F(LinkTest, ALinkIsATabStopThatShowsTheFocusAndFollowsEnter) {
+    WinSettings s = box(20, 40, 120, 17);
+    s.Color = webColor(0xFFFBF0);
+    THILabel plain(*form, s, LabelSettings{.Caption = "0 Кб всего"});
+    struct Case {
+        const char* name;
+        THILabel& label;
+        bool link;
+    };
+    const Case cases[] = {{"link", *label, true}, {"plain label", plain, false}};
+    test::Recorder clicks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = c.label.handle();
+        EXPECT_EQ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, c.link);
+        clicks.seen.clear();
+        link(c.label.click, clicks);
+        SetFocus(form->handle());
+        test::pump();
+        const Picture before(hwnd);
+        SetFocus(hwnd);
+        test::pump();
+        // The dotted frame runs along the edge.
+        const Picture focused(hwnd);
+        int changed = 0;
+        for (int x = 0; x < 120; ++x) changed += focused.at(x, 0) != before.at(x, 0);
+        EXPECT_GT(changed, 20);
+        // Enter, and a click asked for by message (an assistive tool's default action).
+        SendMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        SendMessageW(hwnd, BM_CLICK, 0, 0);
+        EXPECT_EQ(clicks.seen.size(), c.link ? 2u : 0u);
+    }
 }
 
 TEST_F(PanelTest, LabelWithoutHoverSettingsKeepsItsLookUnderThePointer) {
@@ -296,8 +331,15 @@ TEST_F(ButtonExTest, DisabledButtonIgnoresMouseAndKeys) {
     EXPECT_EQ(button->state(), ButtonState::disabled);
     test::postClick(button->handle());
     PostMessageW(button->handle(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(button->handle(), BM_CLICK, 0, 0);
     test::pump();
     EXPECT_TRUE(clicks.seen.empty());
+}
+
+TEST_F(ButtonExTest, AClickAskedForByMessageClicks) {
+    // An assistive tool's default action comes as BM_CLICK, as to any push button.
+    SendMessageW(button->handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks.seen.size(), 1u);
 }
 
 // ---- Panels -----------------------------------------------------------------

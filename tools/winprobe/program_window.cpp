@@ -1,5 +1,7 @@
 #include "tools/winprobe/program_window.h"
 
+#include <oleacc.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -41,6 +43,45 @@ std::wstring keptText(HWND hwnd) {
 }
 
 }  // namespace
+
+HWND findFavouritesList(HWND main) {
+    return findChildOfClass(main, L"ListBox");
+}
+
+std::optional<int> listCount(HWND list) {
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kHungMs, &count)) return std::nullopt;
+    return static_cast<int>(count);
+}
+
+std::optional<std::vector<std::wstring>> accessibleListItems(HWND list) {
+    // The interface's own identifier: the toolchain's IID_IAccessible is an import thunk.
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+        !object) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::wstring>> items;
+    long count = 0;
+    if (SUCCEEDED(object->get_accChildCount(&count))) {
+        items.emplace();
+        for (long i = 1; i <= count; ++i) {
+            VARIANT child{};
+            child.vt = VT_I4;
+            child.lVal = i;
+            BSTR name = nullptr;
+            if (FAILED(object->get_accName(child, &name))) {
+                items.reset();
+                break;
+            }
+            items->emplace_back(name ? name : L"");
+            SysFreeString(name);
+        }
+    }
+    object->Release();
+    return items;
+}
 
 bool enterDesktop(const std::string& name) {
     HDESK desktop = OpenDesktopA(name.c_str(), 0, FALSE, GENERIC_ALL);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace citrelle::probe {
 
@@ -65,6 +66,15 @@ HWND findVisibleChildStartingWith(HWND main, std::wstring_view prefix);
 // The control's text read with WM_GETTEXT, the way from another process; nothing
 // when the control does not answer within `timeoutMs`.
 std::optional<std::wstring> controlText(HWND control, UINT timeoutMs);
+
+// The favourites list, or null while it is not made.
+HWND findFavouritesList(HWND main);
+// The number of a list box's items, or nothing when it does not answer.
+std::optional<int> listCount(HWND list);
+// Every item text of a list, read as screen readers read a list of another process:
+// through the accessibility interface (the list's list items and their names). Needs
+// COM on the calling thread. Nothing when the list gives no accessibility object.
+std::optional<std::vector<std::wstring>> accessibleListItems(HWND list);
 
 std::string toUtf8(std::wstring_view text);
 // Writes the bytes as they are (no CR added before LF) and flushes.

@@ -1,5 +1,7 @@
 #include "tests/support/win/window_helpers.h"
 
+#include <algorithm>
+
 #include "core/win/handles.h"
 #include "tests/support/win/isolation.h"
 
@@ -138,6 +140,39 @@ DWORD ChildProcess::waitForExit(DWORD timeoutMs) const {
     DWORD code = STILL_ACTIVE;
     if (WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(info_.hProcess, &code);
     return code;
+}
+
+ProgramRun runPumping(const std::wstring& commandLine, int timeoutMs) {
+    ProgramRun run;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    ChildProcess child(commandLine, writeEnd);
+    CloseHandle(writeEnd);
+    // Read as it comes: a full pipe would stop the program before it ends.
+    const auto drain = [&] {
+        DWORD available = 0;
+        char buffer[4096];
+        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            DWORD got = 0;
+            if (!ReadFile(readEnd, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) || got == 0) break;
+            run.out.append(buffer, got);
+        }
+    };
+    if (child.started()) {
+        HANDLE process = child.handle();
+        const DWORD started = GetTickCount();
+        while (MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            pump();
+            drain();
+            if (GetTickCount() - started > static_cast<DWORD>(timeoutMs)) break;
+        }
+        run.exitCode = child.waitForExit(0);
+        drain();
+    }
+    CloseHandle(readEnd);
+    return run;
 }
 
 namespace {

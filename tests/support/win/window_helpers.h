@@ -60,6 +60,16 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// What a program run by runPumping() did.
+struct ProgramRun {
+    DWORD exitCode = STILL_ACTIVE;  // STILL_ACTIVE: it did not end in time (it is left running)
+    std::string out;                // its standard output, as written
+};
+// Runs `commandLine` on the test's desktop and dispatches this thread's messages
+// until it ends, at most `timeoutMs`: a program that reads this thread's windows
+// gets its answers only so.
+ProgramRun runPumping(const std::wstring& commandLine, int timeoutMs = 60000);
+
 // Whether `process` has a top-level window titled `title` on the test's desktop.
 bool processHasWindow(DWORD process, const std::wstring& title);
 
