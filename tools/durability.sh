@@ -15,8 +15,8 @@
 #     list every line it can (the list box's count), answer every message within 200 ms,
 #     and keep every line it could list when it adds a quote.
 # A cut or lost file, a failed start or a wrong exit status fails at once; a run that
-# misses a time limit (the close, an answer) is measured once more and fails only when
-# it misses it twice.
+# misses a time limit (the close, an answer) is measured once more, alone, when the
+# other runs are over, and fails only when it misses it twice.
 #   CITRELLE_DURABILITY_RUNS    runs of each close case (default 20); the kill runs are
 #                               two and a half times as many (default 50)
 #   CITRELLE_DURABILITY_SLOTS   parallel slots (default: two a core)
@@ -347,8 +347,10 @@ done
 
 started=$(date +%s)
 echo "== $(wc -l <"$work/jobs") runs in $slots slots"
+timed_again=$work/again
 run_in_slots "$slots" "$work/references"
 run_in_slots "$slots" "$work/jobs"
+run_again
 
 close_table=() kill_table=() hostile_table=()
 for c in "${close_cases[@]}"; do

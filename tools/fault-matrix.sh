@@ -34,7 +34,7 @@ root=$PWD
 jobs=${CITRELLE_JOBS:-$(nproc)}
 # A cell mostly waits for the site and for Wine, so two share a core; the probe
 # samples the program's answers every 100 ms, and a cell that misses a time limit
-# is measured once more before it fails.
+# is measured once more, alone, when the others are over, before it fails.
 slots=${CITRELLE_MATRIX_SLOTS:-$(($(nproc) * 2))}
 only=${CITRELLE_MATRIX_ONLY:-}
 # shellcheck source=tools/lib/wine-program.sh
@@ -201,14 +201,17 @@ cell_attempt() {
   site_stop "$dir"
 }
 
-# One cell of the fault matrix; writes its table line to $dir/line. The fault's recipe:
-# empty for a site that is down, "-" for a sound one. The timeout: the program's wait
-# for a silent site.
+# One cell of the fault matrix. The fault's recipe: empty for a site that is down, "-"
+# for a sound one. The timeout: the program's wait for a silent site.
 run_cell() {
   local slot=$1 row=$2 path=$3 tab=$4 more=$5 expected=$6 fault=$7 recipe=${8:-} idle_ms=$9
-  local dir=$work/${row// /-}-$fault
-  run_timed cell_attempt "$slot" "$dir" "$row" "$path" "$tab" "$more" "$fault" "$recipe" "$idle_ms"
+  run_timed cell_attempt "$slot" "$work/${row// /-}-$fault" "$row" "$path" "$tab" "$more" "$fault" "$recipe" "$idle_ms"
+}
 
+# The table line of a cell, in $dir/line, from all its attempts (as run_cell).
+judge_cell() {
+  local row=$2 path=$3 tab=$4 expected=$6 fault=$7 recipe=${8:-} idle_ms=$9
+  local dir=$work/${row// /-}-$fault
   if [[ $row == *offline && $(probe_value "$dir/before" view) != quote ]]; then
     echo "$row|$fault|nothing cached before FAIL" >"$dir/line"
     return
@@ -276,9 +279,13 @@ settings_attempt() {
 
 # One hostile settings.ini case; the program must start and show a quote.
 run_settings_case() {
-  local slot=$1 name=$2 lines=${3:-}
+  run_timed settings_attempt "$1" "$work/settings-${2// /-}" "${3:-}"
+}
+
+# The table line of a settings case, in $dir/line (as run_settings_case).
+judge_settings_case() {
+  local name=$2
   local dir=$work/settings-${name// /-}
-  run_timed settings_attempt "$slot" "$dir" "$lines"
   if [[ -f $dir/no-site ]]; then
     echo "settings.ini|$name|no site FAIL" >"$dir/line"
     return
@@ -334,7 +341,13 @@ say "${#jobs_list[@]} cells in $slots slots"
 started=$(date +%s)
 # A cell without its line shows as not run.
 printf '%s\n' "${jobs_list[@]}" >"$work/jobs"
+timed_again=$work/again
 run_in_slots "$slots" "$work/jobs"
+run_again
+for j in "${jobs_list[@]}"; do
+  IFS='|' read -r -a job <<<"$j"
+  "${job[0]/run_/judge_}" 0 "${job[@]:1}"
+done
 
 # The table, in the order of the rows and columns above.
 print_table() {

@@ -151,20 +151,41 @@ missed_time_limit() {
 }
 
 # Runs the run function $1 with the slot $2, the run folder $3 and its further
-# arguments; when the run misses a time limit, measures it again in "$3.again" (up to
-# timed_attempts runs in all). The folder of the last run is printed.
+# arguments. A run that misses a time limit is written down in the file $timed_again
+# (a line: the function, the folder, the arguments, "|" between them), so that
+# run_again can measure it once more when the parallel runs are over.
 run_timed() {
   local run=$1 slot=$2 dir=$3
   shift 3
   "$run" "$slot" "$dir" "$@"
-  local attempt
-  for ((attempt = 2; attempt <= timed_attempts; attempt++)); do
-    [[ -s $dir/probe.out ]] && missed_time_limit "$dir" || break
-    local again=$dir.again
-    ((attempt > 2)) && again=$dir.again$attempt
-    "$run" "$slot" "$again" "$@"
-    dir=$again
+  if [[ -s $dir/probe.out ]] && missed_time_limit "$dir"; then
+    local IFS='|'
+    echo "$run|$dir|$*" >>"$timed_again"
+  fi
+}
+
+# Measures each run written down in $timed_again once more, in "<folder>.again", one at
+# a time, on a machine no longer busy with the other runs; up to timed_attempts runs in
+# all, a run that misses again is measured again.
+run_again() {
+  local attempt=2 line
+  local -a job
+  while ((attempt <= timed_attempts)) && [[ -s $timed_again ]]; do
+    local list=$timed_again.$attempt
+    mv "$timed_again" "$list"
+    while IFS= read -r line; do
+      IFS='|' read -r -a job <<<"$line"
+      local dir=${job[1]} again=${job[1]}.again
+      ((attempt > 2)) && again=${job[1]%.again*}.again$attempt
+      echo "measuring again: $(basename "$dir")"
+      "${job[0]}" 0 "$again" "${job[@]:2}"
+      if [[ -s $again/probe.out ]] && missed_time_limit "$again"; then
+        (IFS='|'; echo "${job[0]}|$again|${job[*]:2}") >>"$timed_again"
+      fi
+    done <"$list"
+    attempt=$((attempt + 1))
   done
+  rm -f "$timed_again"
 }
 
 # The figures of a timed value over every attempt in folder $1 ("312 ms, again 95 ms").
