@@ -6,10 +6,6 @@
 #include <type_traits>
 #include <typeinfo>
 
-#if defined(__GNUC__)
-#include <cxxabi.h>
-#endif
-
 namespace citrelle {
 
 // Cold: the firing loop then calls every kind alike, without first testing for this one.
@@ -22,13 +18,38 @@ namespace citrelle {
     out = TData::breakItem();
 }
 
+namespace {
+
+// The type name as the Itanium C++ ABI writes it, readable for the plain names
+// the element kinds have: "N8citrelle9THIMemoryE" gives "citrelle::THIMemory".
+// Any other (a template, a class local to a function) stays as written. The C++
+// runtime's whole demangler would add some 40 KB to the program for the fault log.
+std::string readableTypeName(std::string_view mangled) {
+    const bool nested = mangled.size() > 2 && mangled.front() == 'N' && mangled.back() == 'E';
+    std::string_view rest = nested ? mangled.substr(1, mangled.size() - 2) : mangled;
+    std::string name;
+    int parts = 0;
+    while (!rest.empty()) {
+        std::size_t digits = 0, length = 0;
+        for (; digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9'; ++digits)
+            length = length * 10 + static_cast<std::size_t>(rest[digits] - '0');
+        if (digits == 0 || digits > 4 || length == 0 || length > rest.size() - digits) return std::string(mangled);
+        const std::string_view part = rest.substr(digits, length);
+        if (parts++ > 0) name += "::";
+        if (part.starts_with("_GLOBAL__N")) name += "(anonymous namespace)";
+        else name += part;
+        rest.remove_prefix(digits + length);
+    }
+    if (parts == 0 || (!nested && parts > 1)) return std::string(mangled);
+    return name;
+}
+
+}  // namespace
+
 std::string kindName(const Element& e) {
     std::string name = typeid(e).name();
 #if defined(__GNUC__)
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(
-        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
-    if (status == 0 && readable) name = readable.get();
+    name = readableTypeName(name);
 #endif
     for (std::string_view prefix : {"class ", "struct ", "citrelle::"}) {
         if (name.starts_with(prefix)) name.erase(0, prefix.size());

@@ -1,7 +1,5 @@
 #include "core/shared_text.h"
 
-#include <ostream>
-
 namespace citrelle {
 
 void SharedText::share(std::string&& text) {
@@ -15,10 +13,6 @@ std::string SharedText::takeShared() {
     std::string s = shared_.use_count() == 1 ? std::move(*shared_) : *shared_;
     shared_.reset();
     return s;
-}
-
-std::ostream& operator<<(std::ostream& out, const SharedText& text) {
-    return out << text.str();
 }
 
 }  // namespace citrelle

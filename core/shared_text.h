@@ -7,7 +7,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -182,7 +181,5 @@ private:
     std::string own_;
     std::shared_ptr<std::string> shared_;
 };
-
-std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
 }  // namespace citrelle

@@ -6,6 +6,7 @@
 // three ">" separate fields; fewer than three ">" end the reading silently.
 #pragma once
 
+#include "citrelle_version.h"
 #include "core/wiring.h"
 
 namespace citrelle {
@@ -13,7 +14,7 @@ namespace citrelle {
 class THIFormatStr;
 class THIMemory;
 
-inline constexpr const char* kRunningVersion = "2.0";
+inline constexpr const char* kRunningVersion = CITRELLE_VERSION;
 inline constexpr const char* kUpdateMessageMask =
     "На сервере появилось обновление до версии %2\r\n"
     "Размер обновления: %1 Кб.\r\n"

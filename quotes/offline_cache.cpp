@@ -41,6 +41,14 @@ void discard(const std::string& name, const std::string& why) {
     DeleteFileW(wide(name).c_str());
 }
 
+// A seed that differs from run to run is all the pick needs. (std::random_device
+// would link the C++ runtime's whole stream and locale machinery.)
+std::uint32_t runSeed() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint32_t>(now.QuadPart ^ (now.QuadPart >> 32)) ^ GetCurrentProcessId();
+}
+
 }  // namespace
 
 std::int64_t secondsNow() {
@@ -57,7 +65,7 @@ std::string cacheNoticeAt(std::int64_t seconds) {
     return cacheNotice({local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute});
 }
 
-THIRandomQuoteCache::THIRandomQuoteCache() : draw_(std::random_device{}()) {}
+THIRandomQuoteCache::THIRandomQuoteCache() : draw_(runSeed()) {}
 
 void THIRandomQuoteCache::work(std::uint16_t port, TData& d) {
     switch (port) {

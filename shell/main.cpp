@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "core/element.h"
@@ -26,6 +28,14 @@ bool firstArgumentIs(const wchar_t* expected) {
 }
 
 }  // namespace
+
+// An exception that no handler catches ends the program as abort() does, which is
+// what the C++ runtime's own handler does too after it has written the
+// exception's type to stderr; a window program has no stderr, and that handler
+// would link the runtime's whole name demangler (some 40 KB).
+void __gnu_cxx::__verbose_terminate_handler() {
+    std::abort();
+}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace citrelle;

@@ -13,6 +13,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl  # the local site's TLS listener and its test certificate
   chromium  # renders an exported page in a test
   bsdextrautils e2fsprogs  # column and chattr: the durability run's tables and read-only folder
+  unzip  # the release zips: checking them, the smoke run
   clang-14 libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers
 )
 

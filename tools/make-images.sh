@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Remakes the button and tab images in resources/images/ (85 x 20, 24-bit BMP) from
-# Liberation Sans, a free font with Cyrillic. The images are committed; run this only
-# to change them. Needs ImageMagick and fonts-liberation (tools/install-deps.sh).
+# Remakes the button and tab images in resources/images/ (85 x 20) from Liberation
+# Sans, a free font with Cyrillic. Each is stored as an 8-bit BMP whose palette holds
+# just its own colours (fewer than 256): every pixel as drawn, at less than half the
+# size of a 24-bit BMP in the program. The images are committed; run this only to
+# change them. Needs ImageMagick and fonts-liberation (tools/install-deps.sh), and python3.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,3 +54,30 @@ tab 25 'Бездна'
 tab 29 'Лучшие'
 tab 33 'Избранное'
 tab 37 'Шрифт'
+
+# Each 24-bit image becomes an 8-bit one with a palette of its own colours.
+python3 - "$out"/bitmap*.bmp <<'EOF'
+import struct
+import sys
+
+for path in sys.argv[1:]:
+    data = open(path, "rb").read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    if bits != 24 or compression != 0:
+        sys.exit(f"{path}: not an uncompressed 24-bit BMP")
+    stride24, stride8 = (width * 3 + 3) & ~3, (width + 3) & ~3
+    rows = [[data[offset + y * stride24 + 3 * x:offset + y * stride24 + 3 * x + 3] for x in range(width)]
+            for y in range(abs(height))]
+    colours = sorted({pixel for row in rows for pixel in row})
+    if len(colours) > 256:
+        sys.exit(f"{path}: {len(colours)} colours, more than a palette holds")
+    index = {c: i for i, c in enumerate(colours)}
+    pixels = b"".join(bytes(index[p] for p in row) + bytes(stride8 - width) for row in rows)
+    palette = b"".join(c + bytes(1) for c in colours)
+    start = 14 + 40 + len(palette)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", start + len(pixels), 0, 0, start))
+        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 2835, 2835, len(colours), 0))
+        f.write(palette + pixels)
+EOF

@@ -9,7 +9,8 @@
 namespace citrelle {
 
 bool folderWritable(const std::string& folder) {
-    const std::wstring probe = wide(folder) + L"citrelle-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
+    // std::to_wstring would link the C run time's wide printf for one number.
+    const std::wstring probe = wide(folder + "citrelle-" + std::to_string(GetCurrentProcessId()) + ".probe");
     const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS;

@@ -6,13 +6,14 @@
 #include <array>
 #include <string>
 
+#include "citrelle_version.h"
 #include "core/win/gdi.h"
 #include "core/win/win.h"
 
 namespace citrelle {
 
 struct MainFormSettings {
-    std::string Caption = "Citrelle 2.0";
+    std::string Caption = "Citrelle " CITRELLE_VERSION;
     // Resource name of the window icon; a missing resource leaves no icon.
     std::string Icon = "ICON0";
     // Centred on the screen at creation: Left := (screen width - Width) div 2, Top likewise.

@@ -109,6 +109,40 @@ TEST_F(FaultLog, APortNoKindHandlesIsLogged) {
     EXPECT_TRUE(lines.empty());
 }
 
+template <int N>
+class Sized : public Element {};
+
+// The log names a kind by its class, without the program's namespace; a name the
+// program cannot make readable (a template, a class local to a function) still
+// names the class.
+TEST(KindName, NamesTheClassWithoutTheProgramsNamespace) {
+    class Local : public Element {};
+    const Element plain;
+    const MultiElement host(0, 0);
+    const Relay relay;
+    const Sized<3> sized;
+    const Local local;
+    struct Case {
+        const char* name;
+        const Element& kind;
+        const char* exact;     // or null
+        const char* contains;  // when not exact
+    };
+    const Case cases[] = {
+        {"in the namespace", plain, "Element", nullptr},
+        {"another in the namespace", host, "MultiElement", nullptr},
+        {"in an anonymous namespace", relay, "(anonymous namespace)::Relay", nullptr},
+        {"a template", sized, nullptr, "Sized"},
+        {"local to a function", local, nullptr, "Local"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = kindName(c.kind);
+        if (c.exact) EXPECT_EQ(name, c.exact);
+        else EXPECT_NE(name.find(c.contains), std::string::npos) << name;
+    }
+}
+
 TEST_F(FaultLog, AnEntryIsOneTimedLineWithThePlace) {
     engine().log().record("place\r\none", std::string("line\none ") + std::string(5000, 'x'));
     ASSERT_EQ(lines.size(), 1u);

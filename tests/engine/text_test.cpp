@@ -9,6 +9,7 @@
 #include "core/data.h"
 #include "core/shared_text.h"
 #include "core/text_finder.h"
+#include "tests/support/printers.h"
 
 namespace citrelle {
 namespace {

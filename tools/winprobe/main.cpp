@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!main) {
-        std::fputs("citrelle-winprobe: no window titled \"Citrelle 2.0\"\n", stderr);
+        std::fputs("citrelle-winprobe: no window titled \"Citrelle " CITRELLE_VERSION "\"\n", stderr);
         return 1;
     }
     if (!text || (waitSeconds && !isQuote(*text))) {

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "citrelle_version.h"
+
 namespace citrelle::probe {
 
-inline constexpr std::wstring_view kMainTitle = L"Citrelle 2.0";
+inline constexpr std::wstring_view kMainTitle = L"Citrelle " CITRELLE_VERSION;
 // A hung program must not hang a probe: no message waits longer for an answer.
 inline constexpr UINT kHungMs = 5000;
 // The longest the program's window may take to answer a message.
@@ -51,7 +53,7 @@ void closeAndTime(HWND main, HANDLE process);
 // Must come before the thread owns any window; the handle stays open for the process's life.
 bool enterDesktop(const std::string& name);
 
-// The top-level window titled "Citrelle 2.0", or null.
+// The top-level window titled kMainTitle ("Citrelle 2.0"), or null.
 HWND findMainWindow();
 // The quote view: the main window's own EDIT child, or null while it is not made yet.
 // Only a direct child will do: the favourites' memo, one level deeper, is made first.
