@@ -36,26 +36,15 @@ chattr -i "$install_dir" 2>/dev/null || true
 rm -rf "$work"
 mkdir -p "$work"
 
-xvfb_pid=
 cleanup() {
   # Root writes through permissions: only the immutable flag keeps the folder read-only.
   chattr -i "$install_dir" 2>/dev/null || true
   site_stop "$work"
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  display_stop
 }
 trap cleanup EXIT
-if [[ -z ${DISPLAY:-} ]]; then
-  for n in $(seq 140 180); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-  sleep 1
-fi
+[[ -n ${DISPLAY:-} ]] || display_start
 
 # A paths inside the prefix's drive C: is given to the program as C:, the way a
 # Windows user has it; any other path through Wine's drive Z:.
@@ -70,8 +59,8 @@ windows_path() {
   fi
 }
 
-# The prefix first (wine-run.sh makes it), then the program in its Program Files.
-CITRELLE_WINEPREFIX=$prefix "$wine_run" cmd /c exit 0 >/dev/null 2>&1
+# The prefix first, then the program in its Program Files.
+prefix_ready "$prefix"
 mkdir -p "$(dirname "$install_dir")"
 unzip -q "$zip" -d "$(dirname "$install_dir")"
 [[ -f $install_dir/citrelle.exe ]] || { echo "the zip has no Citrelle/citrelle.exe" >&2; exit 1; }

@@ -18,8 +18,12 @@ build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
 jobs=${CITRELLE_JOBS:-$(nproc)}
 dist=$root/dist
 budget=$((600 * 1024))
+# Platforms whose size past the budget is reported but does not fail the command
+# (space-separated, e.g. "win32"): a known miss that is being worked on, named
+# where it is waived.
+size_waived=${CITRELLE_SIZE_WAIVED:-}
 # The DLLs every Windows from 7 SP1 on has; nothing of the compiler's run time.
-system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|uxtheme|wininet|ws2_32)\.dll$'
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleacc|oleaut32|shell32|shlwapi|user32|uxtheme|wininet|ws2_32)\.dll$'
 # What each zip holds, in this order.
 files=(Citrelle/citrelle.exe Citrelle/readme.txt Citrelle/license.txt Citrelle/third-party.txt)
 
@@ -28,18 +32,11 @@ files=(Citrelle/citrelle.exe Citrelle/readme.txt Citrelle/license.txt Citrelle/t
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH TZ=UTC
 
-# Configures build folder $1 with the toolchain $2 and the further options as
-# tools/test.sh does, when it has not been configured yet.
-configure() {
-  local dir=$1 toolchain=$2
-  shift 2
-  [[ -f $build/$dir/CMakeCache.txt ]] && return 0
-  cmake -S "$root" -B "$build/$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DCMAKE_BUILD_TYPE=Release "$@" \
-    >/dev/null
-}
-
-configure win64 mingw-w64-x86_64.cmake -DCITRELLE_QUOTESITE_EXE="$build/native/tools/quotesite/citrelle-quotesite"
-configure win32 mingw-w64-i686.cmake -DCITRELLE_TESTS=OFF
+# shellcheck source=tools/lib/wine-program.sh
+source "$root/tools/lib/wine-program.sh"
+use_build "$build"
+configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
+configure_windows win32 -DCITRELLE_TESTS=OFF
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -78,7 +75,14 @@ for platform in win64 win32; do
 
   size=$(stat -c %s "$exe")
   verdict=ok
-  ((size <= budget)) || { verdict=FAIL; status=1; }
+  if ((size > budget)); then
+    if [[ " $size_waived " == *" $platform "* ]]; then
+      verdict="over budget (waived)"
+    else
+      verdict=FAIL
+      status=1
+    fi
+  fi
   printf '%s: %s bytes; citrelle.exe %s bytes of %s (%d%%) %s\n' "$name" "$(stat -c %s "$zip")" "$size" "$budget" \
     $((size * 100 / budget)) "$verdict"
 

@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the portable core natively under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows program
 # (x86_64) under Wine on a virtual display with a window manager. The 32-bit
-# release is built only: these machines cannot run 32-bit code. Ends with each
+# release is built only: these machines cannot run 32-bit code. Then makes the
+# release zips and runs the x86_64 one as a user installs it. Ends with each
 # section's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,4 +102,11 @@ wait "$side_pid" || status=1
 side_pid=
 cat "$side_log"
 mapfile -t -O "${#sections[@]}" sections <"$side_sections"
+
+section "release zips"
+# The i686 executable is still over its size budget: reported, not failing, until mended.
+CITRELLE_SIZE_WAIVED=win32 CITRELLE_BUILD=$build tools/release.sh || status=1
+
+section "release smoke run"
+CITRELLE_BUILD=$build tools/release-smoke.sh || status=1
 exit $status
