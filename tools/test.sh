@@ -82,7 +82,7 @@ side_work() {
   side_end "fuzzing"
   return $status
 }
-nice -n 19 bash -c "$(declare -f side_work configure_windows); build=$build lib_tools=$lib_tools jobs=$jobs side_work" \
+nice -n 19 bash -c "$(declare -f side_work configure_windows); build=$build lib_tools=$lib_tools jobs=$jobs side_sections=$side_sections side_work" \
   >"$side_log" 2>&1 &
 side_pid=$!
 
