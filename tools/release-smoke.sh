@@ -96,7 +96,7 @@ grep -qw -- "$number" "$work/requests.log" 2>/dev/null || fail "quote #$number i
   fail "closing: exit code $(probe_value "$work" exit_code), after $(probe_value "$work" exit_ms) ms"
 
 echo "release smoke run of $(basename "$zip") in C:\\Program Files\\Цитаты\\Citrelle (read-only):"
-echo "  started in $(probe_value "$work" start_ms) ms; quote #$number shown: $(tr '\r\n' '  ' <<<"$quote" | head -c 70 | iconv -f UTF-8 -t UTF-8 -c)..."
+echo "  started in $(probe_value "$work" start_ms) ms; quote #$number shown: $(tr '\r\n' '  ' <<<"$quote" | head -c 70 | iconv -f UTF-8 -t UTF-8 -c 2>/dev/null)..."
 echo "  favourites: $(probe_value "$work" file) in %APPDATA%\\Citrelle\\izbrannoe.qfv, added: $(probe_value "$work" added)"
 echo "  closed in $(probe_value "$work" exit_ms) ms, exit code $(probe_value "$work" exit_code)"
 if ((${#failures[@]})); then
