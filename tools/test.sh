@@ -72,7 +72,8 @@ side_work() {
   side_end() { echo "$1 (beside the Wine run)|$(($(date +%s) - started)) s" >>"$side_sections"; }
   side_section "Windows i686 build (the 32-bit release; not run here)"
   configure_windows win32 -DCITRELLE_TESTS=OFF
-  cmake --build "$build/win32" -j"$jobs" || status=1
+  # The program is all the 32-bit release needs: its probes and benchmarks run nowhere here.
+  cmake --build "$build/win32" -j"$jobs" --target citrelle || status=1
   side_end "Windows i686 build"
   side_section "native tests"
   ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1

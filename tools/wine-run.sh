@@ -34,13 +34,25 @@ export WINEARCH=win64
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
 
-# Create the prefix once; parallel tests wait for the first one.
+# Create the prefix once; parallel tests wait for the first one. A prefix of its own
+# DPI is a copy of the build's prefix beside it, made first when missing.
 if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
+  base=$(dirname "$WINEPREFIX")/wineprefix
+  if [[ -n ${CITRELLE_WINE_DPI:-} && $base != "$WINEPREFIX" && ! -f $base/.citrelle-ready ]]; then
+    CITRELLE_WINEPREFIX=$base CITRELLE_WINE_DPI= "$0" cmd /c exit >/dev/null 2>&1 || true
+  fi
   (
     flock 9
     if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
-      WINEDLLOVERRIDES="mscoree,mshtml=" "${wine[@]}" wineboot -i >/dev/null 2>&1 || true
+      if [[ -n ${CITRELLE_WINE_DPI:-} && -f $base/.citrelle-ready ]]; then
+        # shellcheck source=tools/lib/wine-prefix.sh
+        source "$(dirname "${BASH_SOURCE[0]}")/lib/wine-prefix.sh"
+        prefix_copy "$base" "$WINEPREFIX"
+        rm -f "$WINEPREFIX/.citrelle-ready"
+      else
+        WINEDLLOVERRIDES="mscoree,mshtml=" "${wine[@]}" wineboot -i >/dev/null 2>&1 || true
+      fi
       if [[ -n ${CITRELLE_WINE_DPI:-} ]]; then
         "${wine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$CITRELLE_WINE_DPI" /f >/dev/null 2>&1
       fi

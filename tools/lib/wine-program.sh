@@ -12,6 +12,8 @@ source "$lib_tools/lib/limits.sh"
 source "$lib_tools/lib/display.sh"
 # shellcheck source=tools/lib/quote-site.sh
 source "$lib_tools/lib/quote-site.sh"
+# shellcheck source=tools/lib/wine-prefix.sh
+source "$lib_tools/lib/wine-prefix.sh"
 
 # Sets the paths the functions use for the build folder $1: build, site_exe (the quote
 # site, native build), program (citrelle.exe), wine_run, wineserver.
@@ -98,9 +100,7 @@ program_run() {
 }
 
 # Makes the Wine prefix $1 when it does not exist: a copy of the build's own prefix
-# (tools/wine-run.sh makes that one once), which takes a fraction of a new prefix's
-# making. The system's libraries (most of its 700 MB), which Wine only reads, are
-# hard links; the registry and everything else a run may write are copies.
+# (tools/wine-run.sh makes that one once).
 prefix_ready() {
   local prefix=$1 template=$build/win64/wineprefix
   [[ -f $prefix/.citrelle-ready ]] && return 0
@@ -108,12 +108,7 @@ prefix_ready() {
     flock 9
     [[ -f $template/.citrelle-ready ]] || CITRELLE_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1 || true
     if [[ ! -f $prefix/.citrelle-ready && -f $template/.citrelle-ready ]]; then
-      rm -rf "$prefix"
-      mkdir -p "$prefix"
-      local libraries=(drive_c/windows/system32 drive_c/windows/winsxs)
-      tar -C "$template" -cf - "${libraries[@]/#/--exclude=./}" . | tar -C "$prefix" -xf -
-      local folder
-      for folder in "${libraries[@]}"; do cp -al "$template/$folder" "$prefix/$folder"; done
+      prefix_copy "$template" "$prefix"
     fi
   ) 9>"$build/win64/.wineprefix-copy.lock"
 }
