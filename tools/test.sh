@@ -76,14 +76,15 @@ side_work() {
   cmake --build "$build/win32" -j"$jobs" --target citrelle || status=1
   side_end "Windows i686 build"
   side_section "native tests"
-  ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
+  # The longest native suite, the local site's, mostly waits for its stalls: two a core.
+  ctest --test-dir "$build/native" --output-on-failure -j"$((jobs * 2))" || status=1
   side_end "native tests"
   side_section "fuzzing (a fixed number of inputs per parser)"
   tools/fuzz.sh || status=1
   side_end "fuzzing"
   return $status
 }
-nice -n 19 bash -c "$(declare -f side_work configure_windows); build=$build lib_tools=$lib_tools jobs=$jobs side_sections=$side_sections side_work" \
+nice -n 19 bash -c "$(declare -f side_work configure_windows); $(declare -p build lib_tools jobs side_sections); side_work" \
   >"$side_log" 2>&1 &
 side_pid=$!
 
