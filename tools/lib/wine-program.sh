@@ -183,18 +183,6 @@ run_again() {
   rm -f "$timed_again"
 }
 
-# The figures of a timed value over every attempt in folder $1 ("312 ms, again 95 ms").
-timed_figures() {
-  local dir=$1 key=$2 out value
-  out="$(probe_value "$dir" "$key") ms"
-  for again in "$dir".again*; do
-    [[ -s $again/probe.out ]] || continue
-    value=$(probe_value "$again" "$key")
-    out+=", again $value ms"
-  done
-  echo "$out"
-}
-
 # Runs the jobs of file $2 (one a line: a function and its arguments, "|" between them)
 # in $1 parallel slots, in the file's order, each slot taking the next job when it is
 # free; each function gets its slot number first.
