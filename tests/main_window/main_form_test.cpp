@@ -151,7 +151,7 @@ TEST_F(MainFormTest, ResizedOnEverySizeChange) {
 TEST_F(MainFormTest, PositionRoundTripThroughTheRegistry) {
     {
         auto form = startForm();
-        SetWindowPos(form->handle(), nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+        ASSERT_TRUE(test::placeWindow(form->handle(), RECT{40, 30, 740, 530}));
         TData d;
         form->work(THIMainForm::In::close, d);
         EXPECT_EQ(form->handle(), nullptr);
@@ -219,7 +219,7 @@ TEST_F(MainFormTest, UserCloseAsksTheCloseQuery) {
 
 TEST_F(MainFormTest, CloseWhileHiddenStoresTheLastPosition) {
     auto form = startForm();
-    SetWindowPos(form->handle(), nullptr, 15, 25, 600, 450, SWP_NOZORDER);
+    ASSERT_TRUE(test::placeWindow(form->handle(), RECT{15, 25, 615, 475}));
     ShowWindow(form->handle(), SW_HIDE);
     SendMessageW(form->handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(stored(L"Left"), 15);
@@ -230,7 +230,7 @@ TEST_F(MainFormTest, CloseWhileHiddenStoresTheLastPosition) {
 
 TEST_F(MainFormTest, MaximisedCloseStoresTheNormalPosition) {
     auto form = startForm();
-    SetWindowPos(form->handle(), nullptr, 50, 60, 610, 420, SWP_NOZORDER);
+    ASSERT_TRUE(test::placeWindow(form->handle(), RECT{50, 60, 660, 480}));
     ShowWindow(form->handle(), SW_MAXIMIZE);
     test::pumpFor(50);
     SendMessageW(form->handle(), WM_CLOSE, 0, 0);
@@ -262,7 +262,7 @@ TEST_F(MainFormTest, SizeIsKeptInDesignPixelsAtAnyDpi) {
         auto form = startForm();
         HWND h = form->handle();
         // Doubled, it still fits a screen of 1024 x 768: the system keeps a window within the screen's size.
-        SetWindowPos(h, nullptr, 40, 30, 450, 330, SWP_NOZORDER);
+        ASSERT_TRUE(test::placeWindow(h, RECT{40, 30, 490, 360}));
         // The suggestion: the client area the frame of 96 DPI leaves, doubled, in the frame of 192 DPI.
         const SIZE frame96 = outerAt(h, 0, 0, 96);
         const SIZE big = outerAt(h, 2 * (450 - frame96.cx), 2 * (330 - frame96.cy), 192);

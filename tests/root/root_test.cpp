@@ -342,7 +342,7 @@ TEST_F(Root, WindowPositionRoundTripsThroughTheRegistry) {
     s.siteUrl = "http://127.0.0.1:1";
     startRoot(s);
     HWND form = root->mainForm().handle();
-    SetWindowPos(form, nullptr, 40, 30, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(test::placeWindow(form, RECT{40, 30, 740, 530}, SWP_NOACTIVATE));
     TData exitItem = TData::of(Tray::Item::exit);
     fire(root->trayMenu().chosen, exitItem);
     EXPECT_FALSE(IsWindow(form));

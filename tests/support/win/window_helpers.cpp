@@ -31,6 +31,22 @@ void pump() {
     pumpFor(0);
 }
 
+bool placeWindow(HWND window, RECT place, UINT flags) {
+    auto holds = [&] {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return EqualRect(&r, &place) != FALSE;
+    };
+    constexpr int kSteadyMs = 150;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | flags);
+        // Held for a while after the last message: the manager has nothing more to say.
+        if (holds() && !pumpUntil([&] { return !holds(); }, kSteadyMs)) return true;
+    }
+    return holds();
+}
+
 namespace {
 
 POINT middleOf(HWND window) {

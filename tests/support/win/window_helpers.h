@@ -18,6 +18,11 @@ void pumpFor(int ms);
 // Dispatches the messages waiting now.
 void pump();
 
+// Moves the top-level `window` to `place` (screen coordinates) and waits until
+// it stays there: a window manager that takes a new window over may still move
+// it once, after the move asked for. Returns whether the window holds `place`.
+bool placeWindow(HWND window, RECT place, UINT flags = 0);
+
 // Posts a left click (button down, then up) at the middle of the window's client area.
 void postClick(HWND window);
 
