@@ -20,14 +20,16 @@ else()
 endif()
 include(GoogleTest)
 
-# citrelle_add_test(<name> SOURCES ... LIBS ... [WINDOWS] [TIMEOUT s] [LABELS ...] [SHARDS n])
+# citrelle_add_test(<name> SOURCES ... LIBS ... [WINDOWS] [TIMEOUT s] [LABELS ...] [SHARDS n] [COST s])
 # One GoogleTest executable registered as one CTest test. WINDOWS: a program that
 # opens windows; it takes its main from the Windows test support, which runs it
 # on a desktop of its own. SHARDS: a suite that mostly waits (for a site, for
 # windows) is registered as n CTest tests, each running every n-th of its cases
-# (GoogleTest's sharding), so that they run side by side.
+# (GoogleTest's sharding), so that they run side by side. COST: about the
+# seconds each of its CTest tests takes on a quiet machine, so that CTest starts
+# the long ones first.
 function(citrelle_add_test name)
-  cmake_parse_arguments(T "WINDOWS" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS" "TIMEOUT;SHARDS;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_WINDOWS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} citrelle_win_test_support GTest::gtest)
@@ -52,6 +54,11 @@ function(citrelle_add_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # About the seconds each CTest test takes: a fresh build has no timings of its own
+  # yet, and the long suites should start first rather than run alone at the end.
+  if(T_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${T_COST})
+  endif()
   # The CTest names, for properties the caller sets.
   set(${name}_tests ${tests} PARENT_SCOPE)
   if(T_LABELS)

@@ -52,14 +52,12 @@ section "native build (sanitizers)"
 configure_native
 cmake --build "$build/native" -j"$jobs"
 
-section "Windows x86_64 build"
-configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
-cmake --build "$build/win64" -j"$jobs"
-
-# What needs the processors and not the Wine run (the 32-bit build, the native tests,
-# the fuzzers) runs beside it at the lowest priority: the Wine run mostly waits (for
-# windows, Wine and the local site), and takes the processors first when it needs them.
-# Its output and its sections come when it is done.
+# What the Wine run does not need (the native tests, the 32-bit build, the fuzzers) runs
+# beside the x86_64 build and the Wine run. The native tests mostly wait (for the local
+# site's stalls) and run at once; the builds and the fuzzers run at the lowest priority:
+# they take what the others leave (a link waiting for the one before it, Wine waiting
+# for windows and the site), and the others take the processors first when they need
+# them. Its output and its sections come when it is done.
 side_log=$build/side-work.log
 side_sections=$build/side-work.sections
 : >"$side_sections"
@@ -69,30 +67,36 @@ side_work() {
     echo "== $1"
     started=$(date +%s)
   }
-  side_end() { echo "$1 (beside the Wine run)|$(($(date +%s) - started)) s" >>"$side_sections"; }
-  side_section "Windows i686 build (the 32-bit release; not run here)"
-  configure_windows win32 -DCITRELLE_TESTS=OFF
-  # The program is all the 32-bit release needs: its probes and benchmarks run nowhere here.
-  cmake --build "$build/win32" -j"$jobs" --target citrelle || status=1
-  side_end "Windows i686 build"
+  side_end() { echo "$1 (beside the rest)|$(($(date +%s) - started)) s" >>"$side_sections"; }
   side_section "native tests"
   # The longest native suite, the local site's, mostly waits for its stalls: two a core.
   ctest --test-dir "$build/native" --output-on-failure -j"$((jobs * 2))" || status=1
   side_end "native tests"
+  side_section "Windows i686 build (the 32-bit release; not run here)"
+  configure_windows win32 -DCITRELLE_TESTS=OFF
+  # The program is all the 32-bit release needs: its probes and benchmarks run nowhere here.
+  nice -n 19 cmake --build "$build/win32" -j"$jobs" --target citrelle || status=1
+  side_end "Windows i686 build"
   side_section "fuzzing (a fixed number of inputs per parser)"
-  tools/fuzz.sh || status=1
+  nice -n 19 tools/fuzz.sh || status=1
   side_end "fuzzing"
   return $status
 }
-nice -n 19 bash -c "$(declare -f side_work configure_windows); $(declare -p build lib_tools jobs side_sections); side_work" \
+bash -c "$(declare -f side_work configure_windows); $(declare -p build lib_tools jobs side_sections); side_work" \
   >"$side_log" 2>&1 &
 side_pid=$!
+
+section "Windows x86_64 build"
+configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
+cmake --build "$build/win64" -j"$jobs"
 
 display_start
 # The Windows suites mostly wait too: two a core.
 section "Windows tests under Wine"
 ctest --test-dir "$build/win64" --output-on-failure -j"$((jobs * 2))" || status=1
 
+# Everything the runs need is built.
+export CITRELLE_BUILT=1
 section "fault matrix"
 CITRELLE_BUILD=$build tools/fault-matrix.sh || status=1
 

@@ -47,6 +47,8 @@ configure_windows() {
 build_for_runs() {
   local jobs=$1
   shift
+  # The test script has built everything already.
+  [[ -n ${CITRELLE_BUILT:-} ]] && return 0
   configure_native
   cmake --build "$build/native" -j"$jobs" --target citrelle-quotesite >/dev/null
   configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
@@ -87,11 +89,8 @@ program_run() {
   # A probe that found no program: what of it was running then.
   [[ -s $dir/probe.out ]] || prefix_processes "$prefix" >"$dir/processes"
   # The desktop ends about a second after its program; one that stays ends by force.
-  local i
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  # One waiting process rather than a sleep a tick: the runs share the processors.
+  timeout 5 tail --pid="$program_pid" -s 0.05 -f /dev/null 2>/dev/null || true
   if kill -0 "$program_pid" 2>/dev/null; then
     WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
     WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
