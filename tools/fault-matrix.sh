@@ -230,18 +230,27 @@ judge_cell() {
   fi
   local wait_note=
   ((idle_ms == default_idle_ms)) || wait_note=" (waits $((idle_ms / 1000)) s)"
-  # The view, the boxes and the requests: judged in every attempt, failing at once.
-  local view boxes want_boxes=0 shown= requests= answers closed crash attempt
+  # The view, the boxes and the requests: judged in every attempt, failing at once. A
+  # view still loading when the probe's wait ran out missed a time limit instead: it
+  # fails only when every attempt missed it.
+  local view boxes want_boxes=0 shown= requests= answers closed crash attempt still_loading=1
   [[ $expected == *+box ]] && want_boxes=1
   for attempt in "$dir" "$dir".again*; do
     [[ -s $attempt/probe.out ]] || continue
     view=$(probe_value "$attempt" view) boxes=$(probe_value "$attempt" boxes)
-    if [[ -z $shown ]]; then
-      shown=$view
-      ((boxes == 0)) || shown+=" +$boxes box"
-    fi
-    if [[ $view != "${expected%+box}" || $boxes != "$want_boxes" ]]; then
-      [[ $shown == *FAIL* ]] || shown="$view +$boxes box FAIL (want $expected)"
+    if view_timed_out "$attempt"; then
+      [[ -z $shown ]] || shown+="; again "
+      shown+="loading after $((idle_ms + settle_margin_ms)) ms"
+    else
+      still_loading=0
+      if [[ -z $shown || $shown == loading* ]]; then
+        [[ -z $shown ]] || shown+="; again "
+        shown+=$view
+        ((boxes == 0)) || shown+=" +$boxes box"
+      fi
+      if [[ $view != "${expected%+box}" || $boxes != "$want_boxes" ]]; then
+        [[ $shown == *FAIL* ]] || shown="$view +$boxes box FAIL (want $expected)"
+      fi
     fi
     local presses loading count
     presses=$(probe_value "$attempt" presses) loading=$(probe_value "$attempt" pressed_loading)
@@ -258,7 +267,8 @@ judge_cell() {
     [[ -z $requests ]] || requests+="; again "
     requests+=$this
   done
-  [[ $shown == *FAIL* ]] || shown+=" ok"
+  ((still_loading == 0)) && [[ $shown != *FAIL* ]] && shown+=" ok"
+  ((still_loading == 0)) || shown+=" FAIL"
   judge_program "$dir"
   echo "$row|$fault$wait_note|$shown|$answers|$requests|$closed|$crash" >"$dir/line"
 }
@@ -294,11 +304,15 @@ judge_settings_case() {
     echo "settings.ini|$name|no window FAIL" >"$dir/line"
     return
   fi
-  local view= attempt answers closed crash
+  # A view still loading at the probe's limit missed a time limit (see judge_cell).
+  local view= attempt answers closed crash still_loading=1
   for attempt in "$dir" "$dir".again*; do
     [[ -s $attempt/probe.out ]] || continue
+    view_timed_out "$attempt" && continue
+    still_loading=0
     [[ $(probe_value "$attempt" view) == quote ]] || view="$(probe_value "$attempt" view) FAIL (want quote)"
   done
+  ((still_loading == 0)) || view="loading after $((default_idle_ms + settle_margin_ms)) ms FAIL"
   view=${view:-quote ok}
   judge_program "$dir"
   echo "settings.ini|$name|$view|$answers|-|$closed|$crash" >"$dir/line"

@@ -134,13 +134,21 @@ prefix_processes() {
 # One "key=value" of the probe's report in folder $1.
 probe_value() { sed -n "s/^$2=//p" "$1/probe.out" | tr -d '\r' | head -1; }
 
+# Whether the probe in folder $1 gave up waiting for the view to settle: the view still
+# showed its loading text at the probe's limit.
+view_timed_out() {
+  [[ $(probe_value "$1" settled) == no && $(probe_value "$1" view) == loading ]]
+}
+
 # Whether the probe's report in folder $1 shows a missed time limit: a message answered
-# later than the limit, or a close that took too long. Data faults are not timing.
+# later than the limit, a close that took too long, or a view that did not settle within
+# the probe's wait. Data faults are not timing.
 missed_time_limit() {
   local dir=$1 slow exit_ms
   slow=$(probe_value "$dir" slow) exit_ms=$(probe_value "$dir" exit_ms)
   [[ -n $slow && $slow != 0 ]] && return 0
   [[ $exit_ms =~ ^[0-9]+$ ]] && ((exit_ms > close_limit_ms)) && return 0
+  view_timed_out "$dir" && return 0
   return 1
 }
 
