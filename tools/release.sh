@@ -18,10 +18,6 @@ build=$(realpath -m "${CITRELLE_BUILD:-$root/build}")
 jobs=${CITRELLE_JOBS:-$(nproc)}
 dist=$root/dist
 budget=$((600 * 1024))
-# Platforms whose size past the budget is reported but does not fail the command
-# (space-separated, e.g. "win32"): a known miss that is being worked on, named
-# where it is waived.
-size_waived=${CITRELLE_SIZE_WAIVED:-}
 # The DLLs every Windows from 7 SP1 on has; nothing of the compiler's run time.
 system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleacc|oleaut32|shell32|shlwapi|user32|uxtheme|wininet|ws2_32)\.dll$'
 # What each zip holds, in this order.
@@ -76,12 +72,8 @@ for platform in win64 win32; do
   size=$(stat -c %s "$exe")
   verdict=ok
   if ((size > budget)); then
-    if [[ " $size_waived " == *" $platform "* ]]; then
-      verdict="over budget (waived)"
-    else
-      verdict=FAIL
-      status=1
-    fi
+    verdict=FAIL
+    status=1
   fi
   printf '%s: %s bytes; citrelle.exe %s bytes of %s (%d%%) %s\n' "$name" "$(stat -c %s "$zip")" "$size" "$budget" \
     $((size * 100 / budget)) "$verdict"

@@ -110,8 +110,7 @@ cat "$side_log"
 mapfile -t -O "${#sections[@]}" sections <"$side_sections"
 
 section "release zips"
-# The i686 executable is still over its size budget: reported, not failing, until mended.
-CITRELLE_SIZE_WAIVED=win32 CITRELLE_BUILD=$build tools/release.sh || status=1
+CITRELLE_BUILD=$build tools/release.sh || status=1
 
 section "release smoke run"
 CITRELLE_BUILD=$build tools/release-smoke.sh || status=1
