@@ -209,8 +209,7 @@ TEST_F(Forwarding, AChainCutInsideAWorkInputLeavesTheOuterChainAsItWas) {
         fireInt(start, 7);
         EXPECT_TRUE(engine().overflowed());
         EXPECT_EQ(log.size(), static_cast<std::size_t>(Engine::kMaxDepth - 1));
-        ASSERT_EQ(end.seen.size(), joined ? 1u : 0u);
-        if (joined) EXPECT_EQ(end.last().integer, 7);
+        EXPECT_EQ(end.seenTexts(), joined ? std::vector<std::string>{"7"} : std::vector<std::string>{});
         EXPECT_EQ(engine().depth, 0);
     }
 }
