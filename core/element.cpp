@@ -156,11 +156,11 @@ private:
 
 }  // namespace
 
-// Fires `out`, then every output the reached work inputs forward to, one after
-// another. Each hop counts one level of depth, as a nested call would. Every
-// chain of the program runs through this loop: it starts a cache line, so its
-// speed does not change with where the linker happens to put it (that alone
-// moved a hop by a tenth).
+// Fires `out`, then every output the reached work inputs pass the item on
+// to (each step says which), one after another. Each hop counts one level of
+// depth, as a nested call would. Every chain of the program runs through this
+// loop: it starts a cache line, so its speed does not change with where the
+// linker happens to put it (that alone moved a hop by a tenth).
 [[gnu::aligned(64)]] void fire(const Output& out, TData& d) {
     Engine& e = engine();
     if (!out.target.element || !e.on()) return;
@@ -168,7 +168,7 @@ private:
     // A firing nested in a work input puts the hand-over back when it ends.
     e.forwardItem = &d;
     // Nested firings and reads put the depth back as they found it, so the
-    // loop keeps its own count. forward() hands over joined outputs only.
+    // loop keeps its own count.
     int depth = e.depth;
     const Output* slot = &out;
     do {
