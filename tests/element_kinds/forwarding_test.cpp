@@ -156,6 +156,8 @@ TEST_F(Forwarding, KindsThatReturnTheirOutputRunInTheSameFlatLoop) {
 TEST_F(Forwarding, ALoopThroughKindsThatReturnTheirOutputIsCutAtTheDepthLimit) {
     for (int kinds : {1, 2, 3}) {
         SCOPED_TRACE(kinds);
+        engine().reset();  // each case finds the engine not yet overflowed
+        engine().start();
         std::vector<std::string> log;
         Step step("", log, true);
         THIHub hub(1);
@@ -175,8 +177,6 @@ TEST_F(Forwarding, ALoopThroughKindsThatReturnTheirOutputIsCutAtTheDepthLimit) {
         // The firing starts behind the step, which runs last in each round.
         EXPECT_EQ(log.size(), static_cast<std::size_t>(Engine::kMaxDepth / kinds));
         EXPECT_EQ(engine().depth, 0);
-        engine().reset();
-        engine().start();
     }
 }
 
@@ -197,6 +197,8 @@ public:
 TEST_F(Forwarding, AChainCutInsideAWorkInputLeavesTheOuterChainAsItWas) {
     for (bool joined : {true, false}) {
         SCOPED_TRACE(joined ? "joined" : "not joined");
+        engine().reset();  // each case finds the engine not yet overflowed
+        engine().start();
         std::vector<std::string> log;
         FiresThenForwards outer;
         Step runaway("", log, true);
