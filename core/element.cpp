@@ -18,6 +18,13 @@ namespace citrelle {
     out = TData::breakItem();
 }
 
+const Output* Element::step(std::uint16_t port, TData& d) {
+    Engine& e = engine();
+    e.forwardTo = nullptr;
+    work(port, d);
+    return e.forwardTo;
+}
+
 namespace {
 
 // The type name as the Itanium C++ ABI writes it, readable for the plain names
@@ -129,31 +136,31 @@ private:
     bool ok_;
 };
 
-// Puts back the depth and hand-over of an outer firing when a firing loop ends.
+// Puts back the depth and the item of an outer firing when a firing loop
+// ends. It leaves no output handed over: a work input that fires has not
+// handed its own item over yet, as that is its last action.
 class LoopScope {
 public:
-    explicit LoopScope(Engine& e)
-        : engine_(e), depth_(e.depth), item_(e.forwardItem), to_(e.forwardTo) {}
+    explicit LoopScope(Engine& e) : engine_(e), depth_(e.depth), item_(e.forwardItem) {}
     ~LoopScope() {
         engine_.depth = depth_;
         engine_.forwardItem = item_;
-        engine_.forwardTo = to_;
+        engine_.forwardTo = nullptr;
     }
 
 private:
     Engine& engine_;
     int depth_;
     TData* item_;
-    const Output* to_;
 };
 
 }  // namespace
 
-// Fires `out`, then every output the reached work inputs forward to, one after
-// another. Each hop counts one level of depth, as a nested call would. Every
-// chain of the program runs through this loop: it starts a cache line, so its
-// speed does not change with where the linker happens to put it (that alone
-// moved a hop by a tenth).
+// Fires `out`, then every output the reached work inputs pass the item on
+// to (each step says which), one after another. Each hop counts one level of
+// depth, as a nested call would. Every chain of the program runs through this
+// loop: it starts a cache line, so its speed does not change with where the
+// linker happens to put it (that alone moved a hop by a tenth).
 [[gnu::aligned(64)]] void fire(const Output& out, TData& d) {
     Engine& e = engine();
     if (!out.target.element || !e.on()) return;
@@ -161,7 +168,7 @@ private:
     // A firing nested in a work input puts the hand-over back when it ends.
     e.forwardItem = &d;
     // Nested firings and reads put the depth back as they found it, so the
-    // loop keeps its own count. forward() hands over joined outputs only.
+    // loop keeps its own count.
     int depth = e.depth;
     const Output* slot = &out;
     do {
@@ -170,10 +177,8 @@ private:
             return;
         }
         e.depth = depth;
-        e.forwardTo = nullptr;
-        slot->target.element->work(slot->target.port, d);
-        slot = e.forwardTo;
-    } while (slot && e.on());
+        slot = slot->target.element->step(slot->target.port, d);
+    } while (slot && slot->joined() && e.on());
 }
 
 void fireNull(const Output& out) {

@@ -3,8 +3,9 @@
 // An element kind is a small class whose ports are members made in its
 // constructor: `Output` slots for its events, `DataInput` slots for the values
 // it pulls. Work inputs and data outputs are numbered and reached through the
-// two virtual operations `work` and `get`; a link stores the target element and
-// the 16-bit port number handed to it on every call.
+// virtual operations `work` and `get` (the firing loop reaches a work input
+// through `step`, which also says where the item goes next); a link stores
+// the target element and the 16-bit port number handed to it on every call.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,12 @@ public:
     // Work input `port` takes the item by reference; it may consume or rewrite
     // it. The default logs a port the kind does not have.
     virtual void work(std::uint16_t port, TData& d);
+    // One hop of the firing loop: runs work input `port` and returns the
+    // output `d` goes on through next, or null when the chain ends here. The
+    // default runs work() and returns what it handed over with forward(). A
+    // kind on the busiest chains returns the output itself: the loop then has
+    // its next link at once, not after a round trip through memory.
+    virtual const Output* step(std::uint16_t port, TData& d);
     // Data output `port` fills `out`; the default logs a port the kind does not
     // have and answers Break (nothing there).
     virtual void get(std::uint16_t port, TData& out);
@@ -164,6 +171,17 @@ inline void forward(const Output& out, TData& d) {
     }
     fire(out, d);
 }
+// A kind whose every work input ends by passing its item on through one
+// output, or by stopping. It says which in step(); work(), for a call that
+// does not come from the firing loop, follows from it.
+class ForwardingElement : public Element {
+public:
+    void work(std::uint16_t port, TData& d) final {
+        if (const Output* next = step(port, d)) forward(*next, d);
+    }
+    const Output* step(std::uint16_t port, TData& d) override = 0;
+};
+
 // Fires a fresh one-value item.
 void fireNull(const Output& out);
 void fireInt(const Output& out, std::int32_t value);

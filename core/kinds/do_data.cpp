@@ -2,10 +2,10 @@
 
 namespace citrelle {
 
-void THIDoData::work(std::uint16_t, TData& d) {
+const Output* THIDoData::step(std::uint16_t, TData& d) {
     d.clear();
     d = readAny(d, value, Value);
-    forward(out, d);
+    return &out;
 }
 
 }  // namespace citrelle

@@ -6,14 +6,14 @@ namespace citrelle {
 
 // Turns an event into the sending of a chosen value: the incoming item is
 // dropped and `out` fires with `value`'s answer, else `Value`, else NULL.
-class THIDoData : public Element {
+class THIDoData : public ForwardingElement {
 public:
     TData Value;
 
     DataInput value;
     Output out;
 
-    void work(std::uint16_t port, TData& d) override;
+    const Output* step(std::uint16_t port, TData& d) override;
 };
 
 }  // namespace citrelle

@@ -53,7 +53,7 @@ std::string fillTags(std::string_view mask, const std::vector<std::string>& valu
     return r;
 }
 
-void THIFormatStr::work(std::uint16_t, TData& d) {
+const Output* THIFormatStr::step(std::uint16_t, TData& d) {
     std::string r;
     if (OnePass) {
         std::vector<std::string> texts;
@@ -65,7 +65,7 @@ void THIFormatStr::work(std::uint16_t, TData& d) {
     }
     d.clear();
     d.setText(std::move(r));
-    forward(result, d);
+    return &result;
 }
 
 }  // namespace citrelle

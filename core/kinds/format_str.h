@@ -11,7 +11,7 @@ namespace citrelle {
 // Fills the tags "%1".."%n" of `Mask` with the texts of the value inputs and
 // fires `result` with the text. A mask without tags is a fixed text sent on
 // an event.
-class THIFormatStr : public Element {
+class THIFormatStr : public ForwardingElement {
 public:
     explicit THIFormatStr(int valueInputs) : values(valueInputs) {}
 
@@ -26,7 +26,7 @@ public:
     std::vector<DataInput> values;
     Output result;
 
-    void work(std::uint16_t port, TData& d) override;
+    const Output* step(std::uint16_t port, TData& d) override;
 };
 
 // Replaces the tag "%<number>" in `text` by `value`, scanning from the start:

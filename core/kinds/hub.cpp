@@ -4,11 +4,12 @@ namespace citrelle {
 
 namespace {
 
-// Every joined output from `out` on fires in order: each but the last with a
+// Every joined output from `out` on but the last fires in order, each with a
 // copy of the item, as a branch may consume or rewrite its item and the next
-// one still gets the original; the last takes the item itself, as no one
-// needs it after. Out of line, so a hub with one branch needs no stack frame.
-[[gnu::noinline]] void fireBranches(const Output* out, const Output* end, TData& d) {
+// one still gets the original; the last one is returned, to take the item
+// itself, as no one needs it after. Out of line, so a hub with one output
+// needs no stack frame.
+[[gnu::noinline]] const Output* fireBranches(const Output* out, const Output* end, TData& d) {
     const Output* pending = nullptr;
     for (; out != end; ++out) {
         if (!out->joined()) continue;
@@ -18,22 +19,16 @@ namespace {
         }
         pending = out;
     }
-    if (pending) forward(*pending, d);
+    return pending;
 }
 
 }  // namespace
 
-void THIHub::work(std::uint16_t, TData& d) {
-    // The slot handed over is found from the hub's own address, not from a
-    // value loaded first, so the next hop does not wait for a load.
-    const Output* const end = outputs.end();
-    const Output* first = outputs.begin();
-    while (first != end && !first->joined()) ++first;
-    if (first == end) return;
-    for (const Output* out = first + 1; out != end; ++out) {
-        if (out->joined()) return fireBranches(first, end, d);
-    }
-    forward(*first, d);
+const Output* THIHub::step(std::uint16_t, TData& d) {
+    // The only output takes the item itself; the firing loop passes it on
+    // only when that output is joined.
+    if (outputs.size() == 1) return outputs.begin();
+    return fireBranches(outputs.begin(), outputs.end(), d);
 }
 
 }  // namespace citrelle

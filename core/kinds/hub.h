@@ -39,13 +39,15 @@ private:
 
 // Fan-out of an event: every input fires outputs 0..n-1 in order, each with
 // its own copy of the incoming item.
-class THIHub : public Element {
+class THIHub : public ForwardingElement {
 public:
     explicit THIHub(int outputs) : outputs(outputs) {}
 
     OutputList outputs;
 
-    void work(std::uint16_t port, TData& d) override;
+    // Fires every joined output but the last, and passes the item itself on
+    // to the last.
+    const Output* step(std::uint16_t port, TData& d) override;
 };
 
 }  // namespace citrelle

@@ -59,12 +59,12 @@ bool compareItems(const TData& a, const TData& b, Relation relation) {
     }
 }
 
-void THIIf_else::work(std::uint16_t, TData& d) {
+const Output* THIIf_else::step(std::uint16_t, TData& d) {
     TData arrived = d;
     TData a = readAny(d, first, First);
     TData b = readAny(d, second, Second);
     d = std::move(arrived);
-    forward(compareItems(a, b, Type) ? yes : no, d);
+    return compareItems(a, b, Type) ? &yes : &no;
 }
 
 }  // namespace citrelle

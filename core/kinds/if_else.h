@@ -12,7 +12,7 @@ namespace citrelle {
 // compares numerically; a text compares byte for byte, case-sensitively for
 // equality and with the ASCII letters folded to upper case for the orderings;
 // any other kind never holds.
-class THIIf_else : public Element {
+class THIIf_else : public ForwardingElement {
 public:
     enum class Relation : int { Equal = 0, Less = 1, Greater = 2, LessOrEqual = 3, GreaterOrEqual = 4, NotEqual = 5 };
 
@@ -25,7 +25,7 @@ public:
     Output yes;
     Output no;
 
-    void work(std::uint16_t port, TData& d) override;
+    const Output* step(std::uint16_t port, TData& d) override;
 };
 
 // The comparison alone, for `THIIf_else` and its tests.

@@ -2,12 +2,12 @@
 
 namespace citrelle {
 
-void THIIndexToChanel::work(std::uint16_t, TData& d) {
+const Output* THIIndexToChanel::step(std::uint16_t, TData& d) {
     std::int32_t idx = readInteger(d, index);
     TData v = readAny(d, value, Value);
-    if (idx < 0 || static_cast<std::size_t>(idx) >= outputs.size()) return;
+    if (idx < 0 || static_cast<std::size_t>(idx) >= outputs.size()) return nullptr;
     d = std::move(v);
-    forward(outputs[idx], d);
+    return &outputs[idx];
 }
 
 }  // namespace citrelle

@@ -9,7 +9,7 @@ namespace citrelle {
 // Dispatches on a number: fires output `index` with `value` (or `Value`);
 // an index outside 0..n-1 fires nothing. Unjoined, both come from the
 // incoming item, index first.
-class THIIndexToChanel : public Element {
+class THIIndexToChanel : public ForwardingElement {
 public:
     explicit THIIndexToChanel(int outputs) : outputs(outputs) {}
 
@@ -19,7 +19,7 @@ public:
     DataInput value;
     std::vector<Output> outputs;
 
-    void work(std::uint16_t port, TData& d) override;
+    const Output* step(std::uint16_t port, TData& d) override;
 };
 
 }  // namespace citrelle

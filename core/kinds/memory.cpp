@@ -2,17 +2,17 @@
 
 namespace citrelle {
 
-void THIMemory::work(std::uint16_t port, TData& d) {
+const Output* THIMemory::step(std::uint16_t port, TData& d) {
     // The common store, one value without a text or a font, all inline; the
     // item goes on as it came.
     if (port == In::store && !source.joined() && !d.next && current_.setPlainFront(d)) {
         stored_ = true;
-        return forward(changed, d);
+        return &changed;
     }
-    changeAndForward(port, d);
+    return change(port, d);
 }
 
-void THIMemory::changeAndForward(std::uint16_t port, TData& d) {
+const Output* THIMemory::change(std::uint16_t port, TData& d) {
     switch (port) {
     case In::store:
         if (source.joined()) {
@@ -33,9 +33,9 @@ void THIMemory::changeAndForward(std::uint16_t port, TData& d) {
         d = Initial;
         break;
     default:
-        return;
+        return nullptr;
     }
-    forward(changed, d);
+    return &changed;
 }
 
 void THIMemory::get(std::uint16_t port, TData& out) {

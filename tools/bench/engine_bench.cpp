@@ -231,17 +231,27 @@ Figures measure(Chain& chain) {
     return {(t1 - t0) / (double(kRounds) * kLinks), allocations - before};
 }
 
-// Runs both chains of one pattern alternately, keeps the best run of each
-// (the one least disturbed by the rest of the machine) and prints the figures.
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// Runs both chains of one pattern alternately and prints the figures of the
+// best run of each (the one least disturbed by the rest of the machine) and
+// the median of the runs (what a run usually takes on a busy machine).
 bool compare(Pattern pattern, const char* title) {
     EngineChain engineChain(pattern);
     PlainChain plainChain(pattern);
     Figures bestEngine{1e30, 0}, bestPlain{1e30, 0};
+    std::vector<double> engineRuns, plainRuns;
     for (int run = 0; run < kRuns; ++run) {
         Figures e = measure(engineChain);
         Figures p = measure(plainChain);
         if (e.nsPerLink < bestEngine.nsPerLink) bestEngine = e;
         if (p.nsPerLink < bestPlain.nsPerLink) bestPlain = p;
+        engineRuns.push_back(e.nsPerLink);
+        plainRuns.push_back(p.nsPerLink);
     }
     // Both chains must have done the whole work.
     const std::string expected = std::to_string(kRounds - 1);
@@ -249,11 +259,14 @@ bool compare(Pattern pattern, const char* title) {
         std::printf("%s: the chains did not run as expected\n", title);
         return false;
     }
-    std::printf("%s (%d links, pattern \"%s\", %d firings per run, best of %d runs)\n", title, kLinks, pattern,
-                kRounds, kRuns);
-    std::printf("  engine link:         %6.2f ns\n", bestEngine.nsPerLink);
-    std::printf("  plain virtual call:  %6.2f ns\n", bestPlain.nsPerLink);
-    std::printf("  ratio:               %6.2f (goal: at most 2)\n", bestEngine.nsPerLink / bestPlain.nsPerLink);
+    const double medianEngine = median(engineRuns), medianPlain = median(plainRuns);
+    std::printf("%s (%d links, pattern \"%s\", %d firings per run, %d runs)\n", title, kLinks, pattern, kRounds,
+                kRuns);
+    std::printf("                       fastest run   median\n");
+    std::printf("  engine link:         %6.2f ns     %6.2f ns\n", bestEngine.nsPerLink, medianEngine);
+    std::printf("  plain virtual call:  %6.2f ns     %6.2f ns\n", bestPlain.nsPerLink, medianPlain);
+    std::printf("  ratio:               %6.2f        %6.2f    (goal: at most 2)\n",
+                bestEngine.nsPerLink / bestPlain.nsPerLink, medianEngine / medianPlain);
     std::printf("  heap allocations while firing %d integer items: engine %zu, plain %zu\n", kRounds,
                 bestEngine.allocations, bestPlain.allocations);
     return true;
