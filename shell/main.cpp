@@ -12,6 +12,7 @@
 #include "core/element.h"
 #include "core/side_effects.h"
 #include "core/win/fault_log.h"
+#include "core/win/file_io.h"
 #include "core/win/win_side_effects.h"
 #include "shell/root_container.h"
 #include "shell/program_settings.h"
@@ -40,7 +41,7 @@ void __gnu_cxx::__verbose_terminate_handler() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace citrelle;
     // First, so that whatever goes wrong from here on is written down.
-    engine().log().setSink(fileLog(logFolder()));
+    engine().log().setSink(fileLog(userTempFolder()));
     WinSideEffects effects;
     installSideEffects(&effects);
 
