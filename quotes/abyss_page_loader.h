@@ -24,4 +24,6 @@ public:
     explicit TClassMultiElementEx_DF49E4(const PageLoaderSettings& settings);
 };
 
+using AbyssPageLoader = TClassMultiElementEx_DF49E4;
+
 }  // namespace citrelle

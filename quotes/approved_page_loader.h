@@ -24,4 +24,6 @@ public:
     explicit TClassMultiElementEx_E086E8(const PageLoaderSettings& settings);
 };
 
+using ApprovedPageLoader = TClassMultiElementEx_E086E8;
+
 }  // namespace citrelle

@@ -16,14 +16,13 @@
 namespace citrelle {
 
 void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray) {
-    using Bar = TClassChildPanel_DBF628;
     using Favourites = FavouritesStorePorts;
     THIMainForm& form = windows.form;
     const Port chooseTab{windows.mainToolbar, MainToolbarPorts::In::chooseTab};
 
-    link(form.nextButton, windows.navigationBar, Bar::Get::nextButton);
-    link(form.previousButton, windows.navigationBar, Bar::Get::previousButton);
-    link(form.addButton, windows.navigationBar, Bar::Get::addButton);
+    link(form.nextButton, windows.navigationBar, NavigationBar::Get::nextButton);
+    link(form.previousButton, windows.navigationBar, NavigationBar::Get::previousButton);
+    link(form.addButton, windows.navigationBar, NavigationBar::Get::addButton);
 
     link(form.approvedTab, wire.sendInt(0, chooseTab));
     link(form.abyssTab, wire.sendInt(1, chooseTab));
@@ -38,7 +37,7 @@ void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray) {
     link(form.searchFavourites, wire.fanOut({hidden, {windows.favourites, Favourites::In::search}}));
 
     link(form.toTray, tray.icon, THITrayIcon::In::hide);
-    link(form.about, windows.headerPanel, TClassChildPanelEx_DBA3C8::In::about);
+    link(form.about, windows.headerPanel, HeaderPanel::In::about);
 }
 
 }  // namespace citrelle

@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     int code = 1;
     try {
-        auto root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(settingsFile()));
+        auto root = std::make_unique<RootContainer>(loadProgramSettings(settingsFile()));
         code = root->run();
     } catch (...) {
         // Building the scheme ran out of memory, or the like: the program cannot go on.

@@ -16,7 +16,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 using Toolbar = MainToolbarPorts;
 
@@ -24,7 +23,7 @@ using Toolbar = MainToolbarPorts;
 
 THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const RandomSource& random) {
     MultiElement& bar = windows.navigationBar;
-    auto& titles = wire.fanOut({{windows.headerPanel, TClassChildPanelEx_DBA3C8::In::title}});
+    auto& titles = wire.fanOut({{windows.headerPanel, HeaderPanel::In::title}});
 
     auto& source = wire.make<THIMemory>();
     source.Initial = TData::of("1");
@@ -34,23 +33,23 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     // The steps of the page sources.
     auto& abyssStep = wire.fanOut({
         {windows.abyssLoader, Loader::In::next},
-        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
-        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendInt(1, {bar, NavigationBar::In::previousEnabled}),
+        wire.sendInt(1, {bar, NavigationBar::In::shown}),
     });
     auto& approvedStep = wire.fanOut({
-        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
+        wire.sendInt(1, {bar, NavigationBar::In::previousEnabled}),
         {windows.approvedLoader, Loader::In::next},
-        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendInt(1, {bar, NavigationBar::In::shown}),
     });
 
     // Next and previous go where the source memory says.
     auto& next = wire.dispatch({abyssStep, random.fetch, approvedStep});
     // The keys stand for the buttons.
     const Port nextStep = wire.sendValueOf(sourceValue, next);
-    link(bar.outputs[Bar::Out::next], nextStep);
+    link(bar.outputs[NavigationBar::Out::next], nextStep);
     link(windows.form.next, nextStep);
     auto& repaint = wire.make<THIWinTools>();
-    link(repaint.handle, bar, Bar::Get::previousButton);
+    link(repaint.handle, bar, NavigationBar::Get::previousButton);
     auto& previousStep = wire.fanOut({
         wire.sendValueOf(sourceValue, wire.dispatch({
             {windows.abyssLoader, Loader::In::previous},
@@ -59,7 +58,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
         })),
         {repaint, THIWinTools::In::repaint},
     });
-    link(bar.outputs[Bar::Out::previous], previousStep);
+    link(bar.outputs[NavigationBar::Out::previous], previousStep);
     link(windows.form.previous, previousStep);
 
     // The source tabs. The toolbar's source getter answers nothing, so the
@@ -88,7 +87,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     link(toolbar.outputs[Toolbar::Out::favouritesTab], wire.fanOut({
         {windows.favourites, FavouritesStorePorts::In::toggle},
         wire.sendText("Избранное", titles),
-        wire.sendInt(0, {bar, Bar::In::shown}),
+        wire.sendInt(0, {bar, NavigationBar::In::shown}),
     }));
     return source;
 }

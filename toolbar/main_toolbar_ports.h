@@ -1,4 +1,4 @@
-// The ports of the main toolbar `TClassChildPanelEx_DD1208`, as the root joins
+// The ports of the main toolbar `MainToolbar`, as the root joins
 // them; the container derives from MainToolbarPorts, so they are declared once.
 #pragma once
 
