@@ -11,7 +11,7 @@ public:
     static constexpr PageSource kSource = {
         .path = "/abyss/",
         .pageFile = kPageFile,
-        .sourceNumber = 0,
+        .id = Source::abyss,
         .textStart = "\t\t</div>\r\n\t\t<div>",
         .textEnd = "</div>",
         .cutTextBlocks = false,

@@ -11,7 +11,7 @@ public:
     static constexpr PageSource kSource = {
         .path = "",
         .pageFile = kPageFile,
-        .sourceNumber = 2,
+        .id = Source::approved,
         .textStart = "\t\t<div>",
         .textEnd = "</div>",
         .cutTextBlocks = true,

@@ -2,6 +2,7 @@
 
 #include "core/win/panel.h"
 #include "core/wiring.h"
+#include "quotes/quote_source.h"
 #include "toolbar/tab_strip.h"
 
 namespace citrelle {
@@ -18,7 +19,7 @@ TClassChildPanelEx_DD1208::TClassChildPanelEx_DD1208(Win& parent) : Container(In
     link(from[TabStrip::Out::favouritesTab], ports(), Out::favouritesTab);
     link(from[TabStrip::Out::abyssTab], ports(), Out::abyssTab);
     link(from[TabStrip::Out::randomTab], ports(), Out::randomTab);
-    link(from[TabStrip::Out::approvedTab], wire.sendInt(2, {ports(), Out::approvedTab}));
+    link(from[TabStrip::Out::approvedTab], wire.sendInt(Source::approved, {ports(), Out::approvedTab}));
     link(from[TabStrip::Out::fontPicked], ports(), Out::fontPicked);
     link(from[TabStrip::Out::sourceChosen], ports(), Out::hideFavourites);
 }

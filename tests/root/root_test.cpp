@@ -21,6 +21,7 @@
 #include "core/win/rich_edit.h"
 #include "panels/navigation_bar.h"
 #include "quotes/page_loader_ports.h"
+#include "quotes/quote_source.h"
 #include "shell/root_container.h"
 #include "shell/root_units.h"
 #include "tests/support/recording_side_effects.h"
@@ -259,23 +260,23 @@ TEST_F(Root, SourceTabsSwitchWhereNextGoes) {
     startRoot();
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
 
-    // Approved: the source becomes 2; next no longer asks the random script.
-    TData two = TData::of(2);
-    fire(root->mainToolbar().outputs[Toolbar::Out::approvedTab], two);
+    // Approved: the source becomes approved; next no longer asks the random script.
+    TData approved = TData::of(Source::approved);
+    fire(root->mainToolbar().outputs[Toolbar::Out::approvedTab], approved);
     TData source;
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 2);
+    EXPECT_EQ(toInteger(source), Source::approved);
     fireOutput(root->navigationBar().outputs[NavigationBar::Out::next]);
     test::pumpFor(300);
     EXPECT_EQ(randomRequests(), 1);
 
-    // Favourites leave the source alone; random makes it 1 and fetches.
+    // Favourites leave the source alone; random makes it random and fetches.
     fireOutput(root->mainToolbar().outputs[Toolbar::Out::favouritesTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 2);
+    EXPECT_EQ(toInteger(source), Source::approved);
     fireOutput(root->mainToolbar().outputs[Toolbar::Out::randomTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 1);
+    EXPECT_EQ(toInteger(source), Source::random);
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 2);
