@@ -9,6 +9,7 @@
 #include "core/win/popup_menu.h"
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
+#include "core/win/top_level.h"
 #include "core/win/tray_icon.h"
 #include "favourites/favourites_store.h"
 #include "favourites/quote_added_notice.h"
@@ -54,7 +55,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto transfers = TransferLine::make();
     auto& form = wire.make<THIMainForm>();
     // Every window docks once, when the engine starts, not again for each sibling made.
-    form.deferLayouts();
+    form.topLevelPart()->deferLayouts();
     auto& notice = wire.make<MultiElement>(hostFor<QuoteAddedNotice>);
     notice.create<QuoteAddedNotice>(form);
     auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
