@@ -45,4 +45,6 @@ private:
     THIImgBtn* sort_;
 };
 
+using CommandStrip = TClassChildPanelEx_D56720;
+
 }  // namespace citrelle

@@ -61,7 +61,7 @@ public:
     // The file is read at once: a command before the first refresh (a sort,
     // a delete) must not write an empty store over it. The panel's windows
     // are made when the favourites are first shown.
-    Store(std::string file, TClassChildPanelEx_D49958& owner) : file_(std::move(file)), owner_(owner) {
+    Store(std::string file, FavouritesStore& owner) : file_(std::move(file)), owner_(owner) {
         load();
     }
 
@@ -267,7 +267,7 @@ private:
     }
 
     std::string file_;
-    TClassChildPanelEx_D49958& owner_;
+    FavouritesStore& owner_;
     FavouriteLines lines_;
     std::optional<std::string> fileBytes_;  // the file as last read or written
     std::vector<FavouriteEntry> entries_;
@@ -339,8 +339,8 @@ void TClassChildPanelEx_D49958::makePanel() {
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});
     // The strip docks first, so that it spans the panel's whole width.
-    strip_ = &make<MultiElement>(hostFor<TClassChildPanelEx_D56720>);
-    strip_->create<TClassChildPanelEx_D56720>(*panel_);
+    strip_ = &make<MultiElement>(hostFor<CommandStrip>);
+    strip_->create<CommandStrip>(*panel_);
     // The search field above the list, both in a column of the list's width.
     // The field is made last, which puts it first for Tab (the later window
     // lies above); the list fills what the field leaves.
@@ -377,11 +377,10 @@ void TClassChildPanelEx_D49958::makePanel() {
     }));
     link(search_->changed, store, Store::In::filter);
 
-    using Strip = TClassChildPanelEx_D56720;
-    link(strip_->outputs[Strip::Out::remove], store, Store::In::remove);
-    link(strip_->outputs[Strip::Out::clear], store, Store::In::clear);
-    link(strip_->outputs[Strip::Out::saveAll], port, Out::exportAll);
-    link(strip_->outputs[Strip::Out::sort], store, Store::In::sort);
+    link(strip_->outputs[CommandStrip::Out::remove], store, Store::In::remove);
+    link(strip_->outputs[CommandStrip::Out::clear], store, Store::In::clear);
+    link(strip_->outputs[CommandStrip::Out::saveAll], port, Out::exportAll);
+    link(strip_->outputs[CommandStrip::Out::sort], store, Store::In::sort);
 
     link(port.outputs[In::font], *memo_, THIMemo::In::font);
     link(port.outputs[In::search], *search_, THIEdit::In::focus);

@@ -42,7 +42,7 @@ public:
     THIMemo& memo() { panel(); return *memo_; }
     // "Сохранить цитату", "Удалить цитату", "Копировать".
     THIPopupMenu& menu() { panel(); return *menu_; }
-    // The host of the command strip TClassChildPanelEx_D56720.
+    // The host of the command strip; its container is CommandStrip.
     MultiElement& commandStrip() { panel(); return *strip_; }
     const std::string& file() const { return file_; }
 
@@ -61,5 +61,7 @@ private:
     THIPopupMenu* menu_ = nullptr;
     MultiElement* strip_ = nullptr;
 };
+
+using FavouritesStore = TClassChildPanelEx_D49958;
 
 }  // namespace citrelle

@@ -1,4 +1,4 @@
-// The ports of the favourites store `TClassChildPanelEx_D49958`, as the root
+// The ports of the favourites store `FavouritesStore`, as the root
 // joins them. The container derives from FavouritesStorePorts, so its ports
 // stay declared once, here.
 #pragma once

@@ -37,4 +37,6 @@ public:
     TClassMultiElementEx_DEBF5C(Win& owner, const std::string& homeUrl);
 };
 
+using HtmlExport = TClassMultiElementEx_DEBF5C;
+
 }  // namespace citrelle

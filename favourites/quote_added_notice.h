@@ -42,4 +42,6 @@ private:
     THITimer* timer_;
 };
 
+using QuoteAddedNotice = TClassChildPanelEx_D6D014;
+
 }  // namespace citrelle

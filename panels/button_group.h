@@ -47,4 +47,6 @@ private:
     ThiButtonEx* next_;
 };
 
+using ButtonGroup = TClassChildPanel_DC4F38;
+
 }  // namespace citrelle

@@ -61,4 +61,6 @@ private:
     THILabel* notice_;
 };
 
+using HeaderPanel = TClassChildPanelEx_DBA3C8;
+
 }  // namespace citrelle

@@ -85,31 +85,31 @@ TClassChildPanel_DBF628::TClassChildPanel_DBF628(Win& parent, std::string siteUr
     openSite.FileName = std::move(siteUrl);
     openSite.ShowCommand = 1;
 
-    group_ = &make<MultiElement>(hostFor<TClassChildPanel_DC4F38>);
-    group_->create<TClassChildPanel_DC4F38>(*panel_);
+    group_ = &make<MultiElement>(hostFor<ButtonGroup>);
+    group_->create<ButtonGroup>(*panel_);
 
     auto& in = ports().outputs;
     link(in[In::number], numberText);
     link(numberText.result, *number_, THILabel::In::text);
     link(in[In::sessionTraffic], *session_, THILabel::In::text);
     link(in[In::totalTraffic], *total_, THILabel::In::text);
-    link(in[In::previousEnabled], *group_, TClassChildPanel_DC4F38::In::previousEnabled);
+    link(in[In::previousEnabled], *group_, ButtonGroup::In::previousEnabled);
     link(in[In::shown], *panel_, THIPanel::In::visible);
 
     link(number_->click, ports(), Out::openQuotePage);
     link(home_->click, openHome, THIWinExec::In::open);
     link(site_->click, openSite, THIWinExec::In::open);
 
-    link(group_->outputs[TClassChildPanel_DC4F38::Out::next], ports(), Out::next);
+    link(group_->outputs[ButtonGroup::Out::next], ports(), Out::next);
     // Neither fires; they stay joined all the same.
-    link(group_->outputs[TClassChildPanel_DC4F38::Out::spare], ports(), Out::spare);
-    link(group_->outputs[TClassChildPanel_DC4F38::Out::add], ports(), Out::add);
-    link(group_->outputs[TClassChildPanel_DC4F38::Out::previous], ports(), Out::previous);
+    link(group_->outputs[ButtonGroup::Out::spare], ports(), Out::spare);
+    link(group_->outputs[ButtonGroup::Out::add], ports(), Out::add);
+    link(group_->outputs[ButtonGroup::Out::previous], ports(), Out::previous);
 
     link(ports().dataInputs[Get::currentNumber], *number_, THILabel::Get::text);
-    link(ports().dataInputs[Get::previousButton], *group_, TClassChildPanel_DC4F38::Get::previousHandle);
-    link(ports().dataInputs[Get::nextButton], *group_, TClassChildPanel_DC4F38::Get::nextHandle);
-    link(ports().dataInputs[Get::addButton], *group_, TClassChildPanel_DC4F38::Get::addHandle);
+    link(ports().dataInputs[Get::previousButton], *group_, ButtonGroup::Get::previousHandle);
+    link(ports().dataInputs[Get::nextButton], *group_, ButtonGroup::Get::nextHandle);
+    link(ports().dataInputs[Get::addButton], *group_, ButtonGroup::Get::addHandle);
 }
 
 }  // namespace citrelle

@@ -50,7 +50,7 @@ public:
     THILabel& siteLink() { return *site_; }
     THILabel& sessionTraffic() { return *session_; }
     THILabel& totalTraffic() { return *total_; }
-    // The host of the button group; its container is TClassChildPanel_DC4F38.
+    // The host of the button group; its container is ButtonGroup.
     MultiElement& buttonGroup() { return *group_; }
 
 private:
@@ -62,5 +62,7 @@ private:
     THILabel* total_;
     MultiElement* group_;
 };
+
+using NavigationBar = TClassChildPanel_DBF628;
 
 }  // namespace citrelle

@@ -46,4 +46,6 @@ private:
     THIHTTP_Get* transfer_;
 };
 
+using UpdateCheck = TClassMultiElementEx_DE3708;
+
 }  // namespace citrelle

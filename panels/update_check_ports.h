@@ -1,4 +1,4 @@
-// The ports of the update check `TClassMultiElementEx_DE3708`, as the root
+// The ports of the update check `UpdateCheck`, as the root
 // joins them; the container derives from UpdateCheckPorts, so they are declared once.
 #pragma once
 

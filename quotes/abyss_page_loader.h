@@ -11,7 +11,7 @@ public:
     static constexpr PageSource kSource = {
         .path = "/abyss/",
         .pageFile = kPageFile,
-        .sourceNumber = 0,
+        .id = Source::abyss,
         .textStart = "\t\t</div>\r\n\t\t<div>",
         .textEnd = "</div>",
         .cutTextBlocks = false,
@@ -23,5 +23,7 @@ public:
 
     explicit TClassMultiElementEx_DF49E4(const PageLoaderSettings& settings);
 };
+
+using AbyssPageLoader = TClassMultiElementEx_DF49E4;
 
 }  // namespace citrelle

@@ -11,7 +11,7 @@ public:
     static constexpr PageSource kSource = {
         .path = "",
         .pageFile = kPageFile,
-        .sourceNumber = 2,
+        .id = Source::approved,
         .textStart = "\t\t<div>",
         .textEnd = "</div>",
         .cutTextBlocks = true,
@@ -23,5 +23,7 @@ public:
 
     explicit TClassMultiElementEx_E086E8(const PageLoaderSettings& settings);
 };
+
+using ApprovedPageLoader = TClassMultiElementEx_E086E8;
 
 }  // namespace citrelle

@@ -19,4 +19,6 @@ public:
     TClassMultiElement_D698FC();
 };
 
+using EntityDecoder = TClassMultiElement_D698FC;
+
 }  // namespace citrelle

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/wiring.h"
+#include "quotes/quote_source.h"
 
 namespace citrelle {
 
@@ -16,8 +17,8 @@ class THIStrList;
 struct PageSource {
     const char* path;      // behind the base address
     const char* pageFile;  // the file's name in the folder
-    // The source memory's value while this source is on display.
-    std::int32_t sourceNumber;
+    // The source memory's value (a Source) while this source is on display.
+    std::int32_t id;
     const char* textStart;
     const char* textEnd;
     // Cut each text block out of the working text once reported (the approved page's search).

@@ -79,9 +79,9 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
     };
     // Lets the item through only while this loader's source is on display.
     const auto onDisplay = [&](const Port& then) -> Port {
-        auto& gate = wire.make<THIIndexToChanel>(source.sourceNumber + 1);
+        auto& gate = wire.make<THIIndexToChanel>(source.id + 1);
         link(gate.index, port, Read::source);
-        link(gate.outputs[source.sourceNumber], then);
+        link(gate.outputs[source.id], then);
         return gate;
     };
 
@@ -98,13 +98,16 @@ PageLoader::PageLoader(const PageSource& source, const PageLoaderSettings& setti
     link(number.array, numbers, THIStrList::Get::array);
     link(number.index, cursorValue);
     link(number.item, out(Out::number));
+    struct ShowQuote {
+        enum : std::uint16_t { number = 0, text, cursor, notice };
+    };
     auto& showQuote = wire.fanOut({
         number,
-        Port::none(),  // the text, below
+        Port::none(),  // ShowQuote::text, joined below through the line breaks
         when({forward, THIMemory::Get::value}, Relation::Equal, TData::of("1"), moveCursor(1)),
         wire.sendValueOf({origin, THIMemory::Get::value}, out(Out::notice)),
     });
-    link(wire.replaceChain(showQuote.outputs[1], kLineBreaks), out(Out::text));
+    link(wire.replaceChain(showQuote.outputs[ShowQuote::text], kLineBreaks), out(Out::text));
     auto& quote = make<THIArrayRW>();
     link(quote.array, texts, THIStrList::Get::array);
     link(quote.index, cursorValue);

@@ -1,5 +1,5 @@
-// The ports of the two page loaders, the abyss loader `TClassMultiElementEx_DF49E4`
-// and the approved-quotes loader `TClassMultiElementEx_E086E8`, which share them.
+// The ports of the two page loaders, the abyss loader `AbyssPageLoader`
+// and the approved-quotes loader `ApprovedPageLoader`, which share them.
 // Both derive from PageLoaderPorts, so their ports stay declared once, here.
 #pragma once
 

@@ -22,8 +22,8 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0)
     // Whether the text search of this answer found a quote.
     auto& quoteFound = make<THIMemory>();
     quoteFound.Initial = TData::of(0);
-    auto& decoder = make<MultiElement>(hostFor<TClassMultiElement_D698FC>);
-    decoder.create<TClassMultiElement_D698FC>();
+    auto& decoder = make<MultiElement>(hostFor<EntityDecoder>);
+    decoder.create<EntityDecoder>();
     auto& openPage = make<THIWinExec>();
     // The address comes from a downloaded answer: only a web address reaches the shell.
     openPage.WebOnly = true;
@@ -37,10 +37,10 @@ TClassMultiElement_D6B1E0::TClassMultiElement_D6B1E0() : Container(In::count, 0)
     link(textSearch.text, answer);
     link(textSearch.found, wire.fanOut({
         wire.sendInt(1, {quoteFound, THIMemory::In::store}),
-        {decoder, TClassMultiElement_D698FC::In::text},
+        {decoder, EntityDecoder::In::text},
     }));
     link(textSearch.finished, wire.whenZero({quoteFound, THIMemory::Get::value}, {ports(), Out::noQuote}));
-    link(decoder.outputs[TClassMultiElement_D698FC::Out::decoded], ports(), Out::quoteText);
+    link(decoder.outputs[EntityDecoder::Out::decoded], ports(), Out::quoteText);
     link(ports().outputs[In::openQuotePage], openPage, THIWinExec::In::open);
     link(openPage.file, pageAddress, THIMemory::Get::value);
 }

@@ -26,4 +26,6 @@ public:
     TClassMultiElement_D6B1E0();
 };
 
+using RandomQuoteParser = TClassMultiElement_D6B1E0;
+
 }  // namespace citrelle

@@ -16,8 +16,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
-using Builder = TClassMultiElementEx_DEBF5C;
 using Favourites = FavouritesStorePorts;
 
 // "Сохранить цитату": the text the favourites show (the quote view's while
@@ -26,15 +24,15 @@ void joinSingleExport(Wiring& wire, const RootWindows& windows, MultiElement& bu
     auto& favouritesHidden = wire.make<THIIf_else>();
     favouritesHidden.Second = TData::of(0);
     link(favouritesHidden.first, windows.favourites, Favourites::Get::shown);
-    link(favouritesHidden.yes, wire.sendValueOf({windows.quoteView, THIMemo::Get::text}, {builder, Builder::In::quote}));
+    link(favouritesHidden.yes, wire.sendValueOf({windows.quoteView, THIMemo::Get::text}, {builder, HtmlExport::In::quote}));
     link(favouritesHidden.no,
-         wire.sendValueOf({windows.favourites, Favourites::Get::selectedText}, {builder, Builder::In::quote}));
+         wire.sendValueOf({windows.favourites, Favourites::Get::selectedText}, {builder, HtmlExport::In::quote}));
     link(windows.favourites.outputs[Favourites::Out::exportQuote], wire.fanOut({
-        wire.sendValueOf({windows.navigationBar, Bar::Get::currentNumber}, {number, THIMemory::In::store}),
-        {builder, Builder::In::header},
+        wire.sendValueOf({windows.navigationBar, NavigationBar::Get::currentNumber}, {number, THIMemory::In::store}),
+        {builder, HtmlExport::In::header},
         favouritesHidden,
-        {builder, Builder::In::footer},
-        {builder, Builder::In::save},
+        {builder, HtmlExport::In::footer},
+        {builder, HtmlExport::In::save},
     }));
 }
 
@@ -50,24 +48,24 @@ void joinFavouritesExport(Wiring& wire, const RootWindows& windows, MultiElement
     auto& text = wire.make<THIStream2Hex>();
     text.Mode = THIStream2Hex::ConvertMode::HexToText;
     link(entry.after, text);
-    link(text.result, builder, Builder::In::quote);
+    link(text.result, builder, HtmlExport::In::quote);
     link(windows.favourites.outputs[Favourites::Out::exportAll], wire.fanOut({
         {windows.favourites, Favourites::In::refresh},
-        {builder, Builder::In::header},
+        {builder, HtmlExport::In::header},
         entries,
-        {builder, Builder::In::footer},
-        {builder, Builder::In::save},
+        {builder, HtmlExport::In::footer},
+        {builder, HtmlExport::In::save},
     }));
 }
 
 }  // namespace
 
 MultiElement& makeHtmlExports(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings) {
-    auto& builder = wire.make<MultiElement>(hostFor<Builder>);
-    builder.create<Builder>(windows.form, settings.homeUrl);
+    auto& builder = wire.make<MultiElement>(hostFor<HtmlExport>);
+    builder.create<HtmlExport>(windows.form, settings.homeUrl);
     // The number the next quote block shows, and the name the dialog proposes.
     auto& number = wire.make<THIMemory>();
-    link(builder.dataInputs[Builder::Read::number], number, THIMemory::Get::value);
+    link(builder.dataInputs[HtmlExport::Read::number], number, THIMemory::Get::value);
     joinSingleExport(wire, windows, builder, number);
     joinFavouritesExport(wire, windows, builder, number);
     return builder;

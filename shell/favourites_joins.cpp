@@ -13,7 +13,6 @@
 namespace citrelle {
 
 void joinFavourites(Wiring& wire, const RootWindows& windows) {
-    using Bar = TClassChildPanel_DBF628;
     using Favourites = FavouritesStorePorts;
 
     // "number>hex of the view's text": the text as the view gives it, each line ending in CR LF.
@@ -21,13 +20,13 @@ void joinFavourites(Wiring& wire, const RootWindows& windows) {
     link(hex.text, windows.quoteView, THIMemo::Get::text);
     auto& entryLine = wire.make<THIFormatStr>(2);
     entryLine.Mask = "%1>%2";
-    link(entryLine.values[0], windows.navigationBar, Bar::Get::currentNumber);
+    link(entryLine.values[0], windows.navigationBar, NavigationBar::Get::currentNumber);
     link(hex.result, entryLine);
     link(entryLine.result, windows.favourites, Favourites::In::add);
-    link(windows.navigationBar.outputs[Bar::Out::add], hex);
+    link(windows.navigationBar.outputs[NavigationBar::Out::add], hex);
     link(windows.form.addFavourite, hex);
     // Only an entry that reached the file is announced.
-    link(windows.favourites.outputs[Favourites::Out::stored], windows.notice, TClassChildPanelEx_D6D014::In::show);
+    link(windows.favourites.outputs[Favourites::Out::stored], windows.notice, QuoteAddedNotice::In::show);
 
     link(windows.mainToolbar.outputs[MainToolbarPorts::Out::hideFavourites], windows.favourites, Favourites::In::hide);
 }

@@ -12,33 +12,33 @@
 #include "panels/navigation_bar.h"
 #include "shell/root_units.h"
 #include "toolbar/main_toolbar_ports.h"
+#include "toolbar/tab_strip.h"
 
 namespace citrelle {
 
 void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray) {
-    using Bar = TClassChildPanel_DBF628;
     using Favourites = FavouritesStorePorts;
     THIMainForm& form = windows.form;
     const Port chooseTab{windows.mainToolbar, MainToolbarPorts::In::chooseTab};
 
-    link(form.nextButton, windows.navigationBar, Bar::Get::nextButton);
-    link(form.previousButton, windows.navigationBar, Bar::Get::previousButton);
-    link(form.addButton, windows.navigationBar, Bar::Get::addButton);
+    link(form.nextButton, windows.navigationBar, NavigationBar::Get::nextButton);
+    link(form.previousButton, windows.navigationBar, NavigationBar::Get::previousButton);
+    link(form.addButton, windows.navigationBar, NavigationBar::Get::addButton);
 
-    link(form.approvedTab, wire.sendInt(0, chooseTab));
-    link(form.abyssTab, wire.sendInt(1, chooseTab));
-    link(form.bestTab, wire.sendInt(2, chooseTab));
-    link(form.favouritesTab, wire.sendInt(3, chooseTab));
+    link(form.approvedTab, wire.sendInt(TabStrip::approved, chooseTab));
+    link(form.abyssTab, wire.sendInt(TabStrip::abyss, chooseTab));
+    link(form.bestTab, wire.sendInt(TabStrip::random, chooseTab));
+    link(form.favouritesTab, wire.sendInt(TabStrip::favourites, chooseTab));
 
     // The favourites tab toggles: it is chosen only while they are hidden.
     auto& hidden = wire.make<THIIf_else>();
     hidden.Second = TData::of(0);
     link(hidden.first, windows.favourites, Favourites::Get::shown);
-    link(hidden.yes, wire.sendInt(3, chooseTab));
+    link(hidden.yes, wire.sendInt(TabStrip::favourites, chooseTab));
     link(form.searchFavourites, wire.fanOut({hidden, {windows.favourites, Favourites::In::search}}));
 
     link(form.toTray, tray.icon, THITrayIcon::In::hide);
-    link(form.about, windows.headerPanel, TClassChildPanelEx_DBA3C8::In::about);
+    link(form.about, windows.headerPanel, HeaderPanel::In::about);
 }
 
 }  // namespace citrelle

@@ -12,6 +12,7 @@
 #include "core/element.h"
 #include "core/side_effects.h"
 #include "core/win/fault_log.h"
+#include "core/win/file_io.h"
 #include "core/win/win_side_effects.h"
 #include "shell/root_container.h"
 #include "shell/program_settings.h"
@@ -40,7 +41,7 @@ void __gnu_cxx::__verbose_terminate_handler() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace citrelle;
     // First, so that whatever goes wrong from here on is written down.
-    engine().log().setSink(fileLog(logFolder()));
+    engine().log().setSink(fileLog(userTempFolder()));
     WinSideEffects effects;
     installSideEffects(&effects);
 
@@ -56,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     int code = 1;
     try {
-        auto root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(settingsFile()));
+        auto root = std::make_unique<RootContainer>(loadProgramSettings(settingsFile()));
         code = root->run();
     } catch (...) {
         // Building the scheme ran out of memory, or the like: the program cannot go on.

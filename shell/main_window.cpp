@@ -9,6 +9,7 @@
 #include "core/win/popup_menu.h"
 #include "core/win/progress_bar.h"
 #include "core/win/rich_edit.h"
+#include "core/win/top_level.h"
 #include "core/win/tray_icon.h"
 #include "favourites/favourites_store.h"
 #include "favourites/quote_added_notice.h"
@@ -24,8 +25,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
-using Header = TClassChildPanelEx_DBA3C8;
 
 WinSettings quoteViewWindow() {
     return {.Left = 0, .Top = 0, .Width = 627, .Height = 527, .Align = align::Client,
@@ -56,37 +55,37 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto transfers = TransferLine::make();
     auto& form = wire.make<THIMainForm>();
     // Every window docks once, when the engine starts, not again for each sibling made.
-    form.deferLayouts();
-    auto& notice = wire.make<MultiElement>(hostFor<TClassChildPanelEx_D6D014>);
-    notice.create<TClassChildPanelEx_D6D014>(form);
+    form.topLevelPart()->deferLayouts();
+    auto& notice = wire.make<MultiElement>(hostFor<QuoteAddedNotice>);
+    notice.create<QuoteAddedNotice>(form);
     auto& favourites = wire.make<MultiElement>(hostFor<FavouritesStorePorts>);
-    favourites.create<TClassChildPanelEx_D49958>(
-        form, settings.favouritesFile.empty() ? dataFolder() + TClassChildPanelEx_D49958::kFileName
+    favourites.create<FavouritesStore>(
+        form, settings.favouritesFile.empty() ? dataFolder() + FavouritesStore::kFileName
                                               : settings.favouritesFile);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
     view.setAccessibleName("Цитата");
     progress.setAccessibleName("Прочитано на странице");
-    auto& bar = wire.make<MultiElement>(hostFor<Bar>);
-    bar.create<Bar>(form, settings.siteUrl, settings.homeUrl);
-    auto& header = wire.make<MultiElement>(hostFor<Header>);
+    auto& bar = wire.make<MultiElement>(hostFor<NavigationBar>);
+    bar.create<NavigationBar>(form, settings.siteUrl, settings.homeUrl);
+    auto& header = wire.make<MultiElement>(hostFor<HeaderPanel>);
     auto& toolbar = wire.make<MultiElement>(hostFor<MainToolbarPorts>);
     // The toolbar's windows come before the header's: the main window docks
     // its top strips in creation order, and the toolbar is the topmost.
-    toolbar.create<TClassChildPanelEx_DD1208>(form);
-    header.create<Header>(form, AboutFacts{linkCaption(settings.siteUrl), dataFolder()});
+    toolbar.create<MainToolbar>(form);
+    header.create<HeaderPanel>(form, AboutFacts{linkCaption(settings.siteUrl), dataFolder()});
     // Each page loader and its buffer share a page file of their own.
     const PageLoaderSettings pages = pageLoaderSettings(settings, transfers);
     auto& abyss = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
-    abyss.create<TClassMultiElementEx_DF49E4>(pages);
+    abyss.create<AbyssPageLoader>(pages);
     auto& approved = wire.make<MultiElement>(hostFor<PageLoaderPorts>);
-    approved.create<TClassMultiElementEx_E086E8>(pages);
+    approved.create<ApprovedPageLoader>(pages);
     auto& abyssBuffer = wire.make<THIRichEdit>(form, pageBufferWindow(),
-                                               RichEditSettings{pages.folder + TClassMultiElementEx_DF49E4::kPageFile});
+                                               RichEditSettings{pages.folder + AbyssPageLoader::kPageFile});
     auto& approvedBuffer = wire.make<THIRichEdit>(
-        form, pageBufferWindow(), RichEditSettings{pages.folder + TClassMultiElementEx_E086E8::kPageFile});
+        form, pageBufferWindow(), RichEditSettings{pages.folder + ApprovedPageLoader::kPageFile});
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
-    updateCheck.create<TClassMultiElementEx_DE3708>(
+    updateCheck.create<UpdateCheck>(
         form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs, .line = transfers});
     return {form,    notice,   favourites, view,        progress,       bar,         header,
             toolbar, abyss,    approved,   abyssBuffer, approvedBuffer, updateCheck, std::move(transfers)};
@@ -96,15 +95,15 @@ QuoteViewHubs makeQuoteViewHubs(Wiring& wire, const RootWindows& windows) {
     auto& shownText = wire.make<THIMemory>();
     return {
         .quoteText = wire.fanOut({{windows.quoteView, THIMemo::In::settext}, {shownText, THIMemory::In::store}}),
-        .number = wire.fanOut({{windows.navigationBar, Bar::In::number}}),
+        .number = wire.fanOut({{windows.navigationBar, NavigationBar::In::number}}),
         .shownText = shownText,
     };
 }
 
 void joinQuoteFont(Wiring& wire, const RootWindows& windows) {
     auto& quoteFont = wire.make<THIFont>(FontSettings{FontInfo{"Times New Roman", 8, 0, 0, 204}, false});
-    link(quoteFont.size, windows.headerPanel, Header::Get::fontSize);
-    link(windows.headerPanel.outputs[Header::Out::fontSizeRead], quoteFont, THIFont::In::make);
+    link(quoteFont.size, windows.headerPanel, HeaderPanel::Get::fontSize);
+    link(windows.headerPanel.outputs[HeaderPanel::Out::fontSizeRead], quoteFont, THIFont::In::make);
     auto& applyFont = wire.fanOut({
         {windows.quoteView, THIMemo::In::font},
         {windows.favourites, FavouritesStorePorts::In::font},

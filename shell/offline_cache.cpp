@@ -24,7 +24,7 @@ OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const Qu
     // Every source tells it with each quote it shows: the notice, or an empty
     // text for a live quote, which clears the header's notice.
     auto& notice = wire.fanOut({
-        {windows.headerPanel, TClassChildPanelEx_DBA3C8::In::notice},
+        {windows.headerPanel, HeaderPanel::In::notice},
         copy.quoteShown,
     });
     link(randomQuotes.notice, notice);

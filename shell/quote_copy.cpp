@@ -35,7 +35,7 @@ QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramS
         link(copied.result, clipboard, THIClipboard::In::copy);
         return copied;
     };
-    link(stillShown.yes, copier(viewText, {windows.navigationBar, TClassChildPanel_DBF628::Get::currentNumber}));
+    link(stillShown.yes, copier(viewText, {windows.navigationBar, NavigationBar::Get::currentNumber}));
     MultiElement& favourites = windows.favourites;
     link(favourites.outputs[FavouritesStorePorts::Out::copyQuote],
          copier({favourites, FavouritesStorePorts::Get::copiedText},

@@ -28,8 +28,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
-using Parser = TClassMultiElement_D6B1E0;
 
 const char* const kLoadingMessage = "Загрузка цитаты, подождите.......";
 const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
@@ -59,9 +57,9 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     transfer.IdleTimeout = settings.idleTimeoutMs;
     transfer.MaxSize = settings.maxAnswerBytes;
     auto& fetch = wire.fanOut({
-        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendInt(1, {bar, NavigationBar::In::shown}),
         wire.sendText(kLoadingMessage, hubs.quoteText),
-        wire.sendInt(0, {bar, Bar::In::previousEnabled}),
+        wire.sendInt(0, {bar, NavigationBar::In::previousEnabled}),
         {quiet, THIMemory::In::reset},
         {stopped, THIMemory::In::reset},
         wire.whenZero({transfer, THIHTTP_Get::Get::busy}, {transfer, THIHTTP_Get::In::download}),
@@ -80,16 +78,16 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     link(toText.result, responses, THIStrList::In::settext);
     auto& responseText = wire.make<THIGetData>();
     link(responseText.source, responses, THIStrList::Get::text);
-    auto& parser = wire.make<MultiElement>(hostFor<Parser>);
-    parser.create<Parser>();
-    link(responses.changed, parser, Parser::In::parse);
-    link(parser.dataInputs[Parser::Read::answer], responseText);
-    link(parser.outputs[Parser::Out::quoteText], wire.fanOut({hubs.quoteText, {cache, THIRandomQuoteCache::In::text}}));
-    link(parser.outputs[Parser::Out::noQuote],
+    auto& parser = wire.make<MultiElement>(hostFor<RandomQuoteParser>);
+    parser.create<RandomQuoteParser>();
+    link(responses.changed, parser, RandomQuoteParser::In::parse);
+    link(parser.dataInputs[RandomQuoteParser::Read::answer], responseText);
+    link(parser.outputs[RandomQuoteParser::Out::quoteText], wire.fanOut({hubs.quoteText, {cache, THIRandomQuoteCache::In::text}}));
+    link(parser.outputs[RandomQuoteParser::Out::noQuote],
          wire.whenZero(quietValue, wire.sendText(std::string(kNoQuoteInAnswerText), hubs.quoteText)));
-    link(bar.outputs[Bar::Out::openQuotePage], parser, Parser::In::openQuotePage);
+    link(bar.outputs[NavigationBar::Out::openQuotePage], parser, RandomQuoteParser::In::openQuotePage);
     // A cached quote's link opens its own page, not the last live quote's.
-    link(cache.page, parser, Parser::In::pageAddress);
+    link(cache.page, parser, RandomQuoteParser::In::pageAddress);
     auto& numberSearch = wire.make<THIBlockFind>();
     numberSearch.StartMarker = "\"" + settings.siteUrl + "/quote/";
     numberSearch.EndMarker = "\">";

@@ -75,4 +75,6 @@ private:
     MultiElement* htmlExport_;
 };
 
+using RootContainer = TClassMainForm_D67FF0;
+
 }  // namespace citrelle

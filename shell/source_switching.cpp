@@ -1,6 +1,8 @@
-// Source switching: the source memory (0 abyss, 1 random, 2 approved) sends
+// Source switching: the source memory (a Source: abyss, random, approved) sends
 // next and previous to the source read; the source tabs of the main toolbar
 // change it and send their titles to the header panel.
+#include <string>
+
 #include "core/kinds/get_data.h"
 #include "core/kinds/memory.h"
 #include "core/win/main_form.h"
@@ -9,6 +11,7 @@
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "quotes/page_loader_ports.h"
+#include "quotes/quote_source.h"
 #include "shell/root_units.h"
 #include "toolbar/main_toolbar_ports.h"
 
@@ -16,7 +19,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 using Toolbar = MainToolbarPorts;
 
@@ -24,42 +26,41 @@ using Toolbar = MainToolbarPorts;
 
 THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const RandomSource& random) {
     MultiElement& bar = windows.navigationBar;
-    auto& titles = wire.fanOut({{windows.headerPanel, TClassChildPanelEx_DBA3C8::In::title}});
+    auto& titles = wire.fanOut({{windows.headerPanel, HeaderPanel::In::title}});
 
     auto& source = wire.make<THIMemory>();
-    source.Initial = TData::of("1");
+    source.Initial = TData::of(std::to_string(Source::random));
     const Port storeSource{source, THIMemory::In::store};
     const Port sourceValue{source, THIMemory::Get::value};
 
     // The steps of the page sources.
     auto& abyssStep = wire.fanOut({
         {windows.abyssLoader, Loader::In::next},
-        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
-        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendInt(1, {bar, NavigationBar::In::previousEnabled}),
+        wire.sendInt(1, {bar, NavigationBar::In::shown}),
     });
     auto& approvedStep = wire.fanOut({
-        wire.sendInt(1, {bar, Bar::In::previousEnabled}),
+        wire.sendInt(1, {bar, NavigationBar::In::previousEnabled}),
         {windows.approvedLoader, Loader::In::next},
-        wire.sendInt(1, {bar, Bar::In::shown}),
+        wire.sendInt(1, {bar, NavigationBar::In::shown}),
     });
 
     // Next and previous go where the source memory says.
-    auto& next = wire.dispatch({abyssStep, random.fetch, approvedStep});
+    auto& next = dispatchBySource(wire, {.abyss = abyssStep, .random = random.fetch, .approved = approvedStep});
     // The keys stand for the buttons.
     const Port nextStep = wire.sendValueOf(sourceValue, next);
-    link(bar.outputs[Bar::Out::next], nextStep);
+    link(bar.outputs[NavigationBar::Out::next], nextStep);
     link(windows.form.next, nextStep);
     auto& repaint = wire.make<THIWinTools>();
-    link(repaint.handle, bar, Bar::Get::previousButton);
+    link(repaint.handle, bar, NavigationBar::Get::previousButton);
     auto& previousStep = wire.fanOut({
-        wire.sendValueOf(sourceValue, wire.dispatch({
-            {windows.abyssLoader, Loader::In::previous},
-            Port::none(),
-            {windows.approvedLoader, Loader::In::previous},
+        wire.sendValueOf(sourceValue, dispatchBySource(wire, {
+            .abyss = {windows.abyssLoader, Loader::In::previous},
+            .approved = {windows.approvedLoader, Loader::In::previous},
         })),
         {repaint, THIWinTools::In::repaint},
     });
-    link(bar.outputs[Bar::Out::previous], previousStep);
+    link(bar.outputs[NavigationBar::Out::previous], previousStep);
     link(windows.form.previous, previousStep);
 
     // The source tabs. The toolbar's source getter answers nothing, so the
@@ -77,7 +78,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     link(toolbar.outputs[Toolbar::Out::randomTab], wire.fanOut({
         wire.sendValueOf(toolbarSource, storeSource),
         wire.sendText("Лучшие цитаты портала", titles),
-        wire.sendInt(1, wire.fanOut({next, storeSource})),
+        wire.sendInt(Source::random, wire.fanOut({next, storeSource})),
     }));
     link(toolbar.outputs[Toolbar::Out::approvedTab], wire.fanOut({
         approvedStep,
@@ -88,7 +89,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     link(toolbar.outputs[Toolbar::Out::favouritesTab], wire.fanOut({
         {windows.favourites, FavouritesStorePorts::In::toggle},
         wire.sendText("Избранное", titles),
-        wire.sendInt(0, {bar, Bar::In::shown}),
+        wire.sendInt(0, {bar, NavigationBar::In::shown}),
     }));
     return source;
 }

@@ -29,7 +29,7 @@ void makeStartUp(Wiring& wire, const RootWindows& windows, const Tray& tray, con
 
     auto& startSequence = wire.fanOut({
         settingsPathMask,                                                 // S1 settings path
-        {windows.headerPanel, TClassChildPanelEx_DBA3C8::In::readFontSize},  // S2 font size
+        {windows.headerPanel, HeaderPanel::In::readFontSize},  // S2 font size
         {traffic.storedTotal, THIini::In::read},                          // S3 traffic total
         tray.show,                                                        // S4 tray icon, window shown
         random.fetch,                                                     // S5 first random quote

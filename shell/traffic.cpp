@@ -17,7 +17,6 @@ namespace citrelle {
 
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 
 // A count of bytes in kilobytes (rounded half to even), put in `mask`, sent to `to`.
@@ -71,11 +70,11 @@ Traffic makeTraffic(Wiring& wire, const RootWindows& windows) {
     link(total.values[1], stored, THIMemory::Get::value);
     link(total.result, wire.fanOut({
         {settingsFile, THIini::In::write},
-        kilobytesText(wire, "%1 Кб всего", {bar, Bar::In::totalTraffic}),
+        kilobytesText(wire, "%1 Кб всего", {bar, NavigationBar::In::totalTraffic}),
     }));
     link(stored.changed, total);
     link(session.changed, wire.fanOut({
-        kilobytesText(wire, "%1 Кб за сессию", {bar, Bar::In::sessionTraffic}),
+        kilobytesText(wire, "%1 Кб за сессию", {bar, NavigationBar::In::sessionTraffic}),
         total,
     }));
 

@@ -17,12 +17,14 @@ public:
     explicit TClassChildPanelEx_DD1208(Win& parent);
 
     THIPanel& panel() { return *panel_; }
-    // The host of the tab strip; its container is TClassChildPanelEx_DD33B8.
+    // The host of the tab strip; its container is TabStrip.
     MultiElement& tabStrip() { return *strip_; }
 
 private:
     THIPanel* panel_;
     MultiElement* strip_;
 };
+
+using MainToolbar = TClassChildPanelEx_DD1208;
 
 }  // namespace citrelle

@@ -1,4 +1,4 @@
-// The ports of the main toolbar `TClassChildPanelEx_DD1208`, as the root joins
+// The ports of the main toolbar `MainToolbar`, as the root joins
 // them; the container derives from MainToolbarPorts, so they are declared once.
 #pragma once
 
@@ -9,12 +9,12 @@ namespace citrelle {
 struct MainToolbarPorts {
     // `started` (start step S6) and `layout` (start step S9 and every resize
     // of the main window) have no effect. `chooseTab` takes a tab's position,
-    // left to right (0 approved, 1 abyss, 2 best, 3 favourites), and acts as
-    // a click on it: the keys Ctrl+1 to Ctrl+4.
+    // left to right (a TabStrip::Tab: approved, abyss, random, favourites),
+    // and acts as a click on it: the keys Ctrl+1 to Ctrl+4.
     struct In {
         enum : std::uint16_t { started = 0, layout = 2, chooseTab = 3, count = 4 };
     };
-    // The source tabs: `approvedTab` carries the integer 2, the others NULL.
+    // The source tabs: `approvedTab` carries Source::approved, the others NULL.
     // `hideFavourites` follows each of the approved, abyss and random tabs.
     // Outputs 0 and 2 to 6 never fire.
     struct Out {

@@ -62,4 +62,6 @@ private:
     THIImgBtn* font_;
 };
 
+using TabStrip = TClassChildPanelEx_DD33B8;
+
 }  // namespace citrelle

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "core/element.h"
-#include "core/win/file_io.h"
 #include "core/win/handles.h"
 
 namespace citrelle {
@@ -56,10 +55,6 @@ private:
 };
 
 }  // namespace
-
-std::string logFolder() {
-    return userTempFolder();
-}
 
 std::unique_ptr<LogSink> fileLog(const std::string& folder) {
     if (folder.empty()) return nullptr;

@@ -1,4 +1,4 @@
-// Where the program's fault log lives on Windows, and the entries only Windows
+// The program's fault log file on Windows, and the entries only Windows
 // code writes. The log itself (engine().log()) is portable.
 #pragma once
 
@@ -9,10 +9,6 @@
 #include "core/diagnostic_log.h"
 
 namespace citrelle {
-
-// The program's folder in the user's temporary folder (userTempFolder(); made
-// with the first entry); empty when the system names no temporary folder.
-std::string logFolder();
 
 // The log file "citrelle.log" in `folder` (rotated to "citrelle.log.1"),
 // written through the wide file API; the folder is made when missing.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/win/fault_log.h"
+#include "core/win/top_level.h"
 
 namespace citrelle {
 
@@ -99,7 +100,7 @@ THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& sett
     c.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     c.owner = appWindow_.get();
     c.text = settings_.Caption;
-    const SIZE size = outerSize(c.style, c.exStyle);
+    const SIZE size = topLevelPart()->outerSize({Win::settings().Width, Win::settings().Height}, c.style, c.exStyle);
     int left = scaled(Win::settings().Left), top = scaled(Win::settings().Top);
     if (settings_.Centered) {
         left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
@@ -115,7 +116,7 @@ THIMainForm::THIMainForm(const WinSettings& window, const MainFormSettings& sett
     if (bigIcon_) SendMessageW(handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 
     engine().registerStart([this] {
-        flushLayouts();
+        topLevelPart()->flushLayouts();
         fireNull(started);
         if (handle() && !IsWindowVisible(handle())) ShowWindow(handle(), SW_SHOWNORMAL);
     });
@@ -214,7 +215,7 @@ bool THIMainForm::savePosition() {
         return false;
     }
     const RECT r = normalRect(handle());
-    const SIZE design = designOuterSize({r.right - r.left, r.bottom - r.top});
+    const SIZE design = topLevelPart()->designOuterSize({r.right - r.left, r.bottom - r.top});
     const std::array<std::pair<const wchar_t*, LONG>, 4> values{
         {{L"Left", r.left}, {L"Top", r.top}, {L"Height", design.cy}, {L"Width", design.cx}}};
     bool ok = true;
@@ -234,7 +235,7 @@ void THIMainForm::loadPosition() {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
     RECT r;
     GetWindowRect(handle(), &r);
-    const SIZE present = designOuterSize({r.right - r.left, r.bottom - r.top});
+    const SIZE present = topLevelPart()->designOuterSize({r.right - r.left, r.bottom - r.top});
     LONG left = r.left, top = r.top, height = present.cy, width = present.cx;
     const std::array<std::pair<const wchar_t*, LONG*>, 4> values{
         {{L"Left", &left}, {L"Top", &top}, {L"Height", &height}, {L"Width", &width}}};
@@ -247,7 +248,7 @@ void THIMainForm::loadPosition() {
         }
     }
     RegCloseKey(key);
-    const SIZE size = pixelOuterSize({width, height});
+    const SIZE size = topLevelPart()->pixelOuterSize({width, height});
     RECT wanted{left, top, left + size.cx, top + size.cy};
     // A position saved on a monitor that is gone would put the window out of reach.
     if (!MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/win/fault_log.h"
+#include "core/win/top_level.h"
 #include "core/win/window_class.h"
 
 namespace citrelle {
@@ -15,52 +16,8 @@ namespace {
 // Marks the windows whose GWLP_USERDATA holds a Win of this program.
 constexpr wchar_t kMark[] = L"Citrelle.Win";
 constexpr UINT_PTR kSubclassId = 1;
-// The top-level window's timer that registers the hints held back while it was built.
-constexpr UINT_PTR kHintsTimer = 0xC172;
 
 Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-// The per-monitor DPI functions, looked up at run time: systems before
-// Windows 10 (1607) and older Wine lack them.
-template <class Function>
-Function user32(const char* name) {
-    HMODULE library = GetModuleHandleW(L"user32.dll");
-    return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
-}
-
-int windowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = user32<GetDpiForWindowFn>("GetDpiForWindow");
-    const int dpi = getDpiForWindow && hwnd ? static_cast<int>(getDpiForWindow(hwnd)) : 0;
-    return dpi > 0 ? dpi : systemDpi();
-}
-
-// Outer minus client size of a window of these styles at `dpi`.
-SIZE frameSize(DWORD style, DWORD exStyle, int dpi) {
-    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = user32<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-    RECT r{};
-    if (adjustForDpi) {
-        adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi));
-        return {r.right - r.left, r.bottom - r.top};
-    }
-    // Without it the frame is the system DPI's one, scaled.
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    const int system = systemDpi();
-    return {MulDiv(r.right - r.left, dpi, system), MulDiv(r.bottom - r.top, dpi, system)};
-}
-
-SIZE windowFrame(HWND hwnd, int dpi) {
-    return frameSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)),
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), dpi);
-}
-
-// The outer size at `to` of a window whose outer size at `from` is `size`:
-// the client area scales, the frame is the system's at each DPI.
-SIZE rescaleOuter(SIZE size, SIZE frameFrom, int from, SIZE frameTo, int to) {
-    auto convert = [&](int pixels) { return scaleToDpi(designFromDpi(pixels, from), to); };
-    return {convert(size.cx - frameFrom.cx) + frameTo.cx, convert(size.cy - frameFrom.cy) + frameTo.cy};
-}
 
 // A font of size 0 is the font mapper's default height, the same in pixels
 // at every DPI: its cell height at 96 DPI, scaled, keeps it in proportion.
@@ -121,7 +78,7 @@ Win::Win(Win& parent, const WinSettings& settings)
 Win::Win(const WinSettings& settings)
     : s_(settings),
       design_{settings.Left, settings.Top, settings.Left + settings.Width, settings.Top + settings.Height},
-      dpi_(systemDpi()) {}
+      topLevelPart_(std::make_unique<TopLevelPart>(*this)) {}
 
 Win::~Win() {
     destroyWindow();
@@ -174,7 +131,7 @@ void Win::create(const Creation& c) {
     if (!s_.Enabled) EnableWindow(handle(), FALSE);
     if (!parent_) {
         // Its screen may have another DPI than the system's; top-level kinds show themselves.
-        if (const int actual = windowDpi(handle()); actual != dpi_) changeDpi(actual, nullptr);
+        if (topLevelPart_) topLevelPart_->windowMade();
         return;
     }
     parent_->children_.push_back(this);
@@ -205,8 +162,7 @@ void Win::detach() {
     subclassed_ = false;
     RemovePropW(hwnd, kMark);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    tooltip_.reset();
-    pendingTools_.clear();
+    if (topLevelPart_) topLevelPart_->windowGone();
 }
 
 Win* Win::fromHandle(HWND hwnd) {
@@ -268,11 +224,7 @@ LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
         trackingLeave_ = false;
         onMouseLeave();
     }
-    if (msg == WM_TIMER && w == kHintsTimer && !parent_) {
-        KillTimer(handle(), kHintsTimer);
-        registerPendingTools();
-        return 0;
-    }
+    if (msg == WM_TIMER && topLevelPart_ && topLevelPart_->hintsTimer(w)) return 0;
     LRESULT result = 0;
     if (!hooks_.empty()) {
         auto hooks = hooks_;  // a hook may remove itself
@@ -327,8 +279,8 @@ LRESULT Win::onMessage(UINT msg, WPARAM w, LPARAM l) {
         layoutChildren();
         break;
     case WM_DPICHANGED:
-        if (!parent_) {
-            changeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
+        if (topLevelPart_) {
+            topLevelPart_->changeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
             return 0;
         }
         break;
@@ -381,49 +333,11 @@ Win& Win::topLevel() {
 int Win::dpi() const {
     const Win* w = this;
     while (w->parent_) w = w->parent_;
-    return w->dpi_;
+    return w->topLevelPart_ ? w->topLevelPart_->dpi() : kDesignDpi;
 }
 
 int Win::scaled(int designPixels) const {
     return scaleToDpi(designPixels, dpi());
-}
-
-SIZE Win::outerSize(DWORD style, DWORD exStyle) const {
-    return rescaleOuter({design_.width(), design_.height()}, frameSize(style, exStyle, kDesignDpi), kDesignDpi,
-                        frameSize(style, exStyle, dpi_), dpi_);
-}
-
-SIZE Win::designOuterSize(SIZE pixels) const {
-    if (!handle()) return pixels;
-    return rescaleOuter(pixels, windowFrame(handle(), dpi_), dpi_, windowFrame(handle(), kDesignDpi), kDesignDpi);
-}
-
-SIZE Win::pixelOuterSize(SIZE design) const {
-    if (!handle()) return design;
-    return rescaleOuter(design, windowFrame(handle(), kDesignDpi), kDesignDpi, windowFrame(handle(), dpi_), dpi_);
-}
-
-void Win::changeDpi(int dpi, const RECT* suggested) {
-    if (dpi <= 0 || !handle()) return;
-    RECT target{};
-    if (suggested) {
-        target = *suggested;
-        dpi_ = dpi;
-    } else {
-        // The same design size at the new DPI, from the same top-left corner.
-        GetWindowRect(handle(), &target);
-        const SIZE design = designOuterSize({target.right - target.left, target.bottom - target.top});
-        dpi_ = dpi;
-        const SIZE size = pixelOuterSize(design);
-        target.right = target.left + size.cx;
-        target.bottom = target.top + size.cy;
-    }
-    rescale();
-    SetWindowPos(handle(), nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    // The size may be the same in pixels, and then no WM_SIZE docks the children.
-    layoutChildren();
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win::rescale() {
@@ -502,78 +416,16 @@ void Win::setHint(const std::string& hint) {
 
 void Win::addTool(HWND tool, const std::string& text) {
     Win& top = topLevel();
-    if (!top.handle()) return;
-    if (top.layoutsDeferred_ || !top.pendingTools_.empty()) {
-        auto& pending = top.pendingTools_;
-        const auto same = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.first == tool; });
-        if (same != pending.end()) same->second = text;
-        else pending.emplace_back(tool, text);
-        return;
-    }
-    top.registerTool(tool, text);
-}
-
-void Win::registerPendingTools() {
-    for (const auto& [tool, text] : std::exchange(pendingTools_, {})) {
-        if (IsWindow(tool)) registerTool(tool, text);
-    }
-}
-
-void Win::registerTool(HWND tool, const std::string& text) {
-    Win& top = *this;
-    if (!top.tooltip_) {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&icc);
-        top.tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, top.handle(),
-                                           nullptr, GetModuleHandleW(nullptr), nullptr));
-        if (!top.tooltip_) return;
-    }
-    std::wstring wtext = wide(text);
-    TTTOOLINFOW ti{};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = GetParent(tool);
-    ti.uId = reinterpret_cast<UINT_PTR>(tool);
-    ti.lpszText = wtext.data();
-    SendMessageW(top.tooltip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    if (!text.empty()) SendMessageW(top.tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (top.handle() && top.topLevelPart_) top.topLevelPart_->setHint(tool, text);
 }
 
 void Win::relayoutParent() {
     if (parent_ && s_.Align != align::None) parent_->layoutChildren();
 }
 
-void Win::deferLayouts() {
-    if (!parent_) layoutsDeferred_ = true;
-}
-
-void Win::flushLayouts() {
-    if (!layoutsDeferred_) return;
-    layoutsDeferred_ = false;
-    std::vector<Win*> pending = std::move(pendingLayouts_);
-    pendingLayouts_.clear();
-    const auto depth = [](const Win* w) {
-        int d = 0;
-        for (; w->parent_; w = w->parent_) ++d;
-        return d;
-    };
-    // A parent's docking sizes its children, which then dock their own with their final size.
-    std::stable_sort(pending.begin(), pending.end(), [&](Win* a, Win* b) { return depth(a) < depth(b); });
-    for (Win* w : pending) w->layoutChildren();
-    // A timer's message comes only when the thread has no other message and nothing to paint.
-    if (!pendingTools_.empty() && !SetTimer(handle(), kHintsTimer, USER_TIMER_MINIMUM, nullptr))
-        registerPendingTools();
-}
-
 void Win::layoutChildren() {
     if (!handle() || children_.empty()) return;
-    if (Win& top = topLevel(); top.layoutsDeferred_) {
-        if (std::find(top.pendingLayouts_.begin(), top.pendingLayouts_.end(), this) == top.pendingLayouts_.end())
-            top.pendingLayouts_.push_back(this);
-        return;
-    }
+    if (Win& top = topLevel(); top.topLevelPart_ && top.topLevelPart_->holdLayout(*this)) return;
     std::vector<DockItem> items;
     std::vector<Win*> placed;
     for (Win* child : children_) {

@@ -31,7 +31,9 @@
 // and fonts, given in points, are made for it. When the window moves to a
 // screen of another DPI (WM_DPICHANGED) it takes the size the system suggests
 // and places every child again from its design values, never from its present
-// size, so going back and forth leaves no drift.
+// size, so going back and forth leaves no drift. What only a top-level window
+// keeps for this (its DPI, its outer size) is its TopLevelPart, with its
+// tooltip and its deferred docking.
 //
 // An exception thrown while a window handles a message stops at its window
 // procedure and goes to the fault log; the message gets the system's default
@@ -41,6 +43,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +92,8 @@ struct WinSettings {
 
 // Sees the messages of a window before the window handles them (a tray icon
 // watching its owner, a popup menu taking its commands).
+class TopLevelPart;
+
 class MessageHook {
 public:
     virtual ~MessageHook() = default;
@@ -106,6 +111,8 @@ public:
     Win* parent() const { return parent_; }
     // The element of the top-level window this one lives in.
     Win& topLevel();
+    // What only a top-level window keeps: this window's own, nullptr for a child.
+    TopLevelPart* topLevelPart() { return topLevelPart_.get(); }
     // Present settings (Left..Height in pixels, as created or last docked).
     const WinSettings& settings() const { return s_; }
 
@@ -147,15 +154,9 @@ public:
     COLORREF backColor() const { return resolveColor(s_.Color); }
     HBRUSH backBrush();
 
-    // Docks the children again (size or visibility of a docked child changed).
+    // Docks the children again (size or visibility of a docked child changed),
+    // or later, while the top-level window defers its layouts.
     void layoutChildren();
-    // Top-level windows: while a window tree is built, each docked child made
-    // would dock all its siblings again; deferred, every container docks once,
-    // parents first, when the layouts are flushed. The hints made meanwhile wait
-    // longer: they join the tooltip once the window is first idle, after its
-    // first paint, since each costs a round trip that nobody needs before then.
-    void deferLayouts();
-    void flushLayouts();
 
     void addHook(MessageHook& hook);
     void removeHook(MessageHook& hook);
@@ -196,13 +197,6 @@ protected:
     // The window now shows at another DPI (its font is already remade): kinds
     // that keep pixel sizes of their own in a control set them again here.
     virtual void onDpiChanged() {}
-    // Top-level windows: the outer size, at the window's DPI, of a window of
-    // these styles whose outer size in design pixels is Width x Height.
-    SIZE outerSize(DWORD style, DWORD exStyle) const;
-    // Top-level windows: an outer size in pixels at the window's DPI in
-    // design pixels, and back.
-    SIZE designOuterSize(SIZE pixels) const;
-    SIZE pixelOuterSize(SIZE design) const;
 
     // For kinds that draw their whole client area in paintClient(): answers
     // WM_ERASEBKGND, WM_PAINT and WM_PRINTCLIENT; false for any other message.
@@ -219,6 +213,9 @@ protected:
     bool isSystemControl() const { return subclassed_; }
 
 private:
+    // The top-level part shows its window at another DPI through rescale().
+    friend class TopLevelPart;
+
     static LRESULT CALLBACK ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR id,
                                         DWORD_PTR self);
@@ -232,11 +229,6 @@ private:
     bool reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     void relayoutParent();
     void addTool(HWND tool, const std::string& text);
-    void registerTool(HWND tool, const std::string& text);  // top-level windows
-    void registerPendingTools();                            // top-level windows
-    // Top-level windows: shows everything at `dpi`, in `suggested` (screen
-    // coordinates) or, without one, at the present top-left corner.
-    void changeDpi(int dpi, const RECT* suggested);
     // Remakes the font and places every child from its design values, then docks them.
     void rescale();
 
@@ -244,16 +236,12 @@ private:
     std::vector<Win*> children_;
     std::vector<MessageHook*> hooks_;
     WinSettings s_;
-    Rect design_;         // Left..Height as given, in design pixels
-    int dpi_ = kDesignDpi;  // top-level windows: the DPI of their screen
+    Rect design_;  // Left..Height as given, in design pixels
+    std::unique_ptr<TopLevelPart> topLevelPart_;  // top-level windows only
     UniqueWindow hwnd_;
     UniqueFont font_;
     UniqueBrush brush_;
     std::string accessibleName_;
-    UniqueWindow tooltip_;  // top-level windows: the one tooltip of their hints
-    std::vector<std::pair<HWND, std::string>> pendingTools_;  // top-level: hints not in the tooltip yet
-    bool layoutsDeferred_ = false;  // top-level windows: see deferLayouts()
-    std::vector<Win*> pendingLayouts_;
     bool subclassed_ = false;
     bool trackingLeave_ = false;
     unsigned nextCommandId_ = 1000;

@@ -41,7 +41,6 @@
 namespace citrelle {
 namespace {
 
-using Store = TClassChildPanelEx_D49958;
 
 const char* const kQuotesFile =
     "== 42\n"
@@ -204,7 +203,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\citrelle");
         // A version file naming another version: the update box comes up.
         base = site.start("--data " + quotes.unixPath() + " --version 2.1");
-        std::ofstream file(folder.pathOf(Store::kFileName), std::ios::binary);
+        std::ofstream file(folder.pathOf(FavouritesStore::kFileName), std::ios::binary);
         for (const auto& n : kNumbers) file << n << ">41\r\n";
     }
     void TearDown() override {
@@ -219,8 +218,8 @@ protected:
         s.siteUrl = base;
         s.homeUrl = base + "/";
         s.updateUrl = base + "/ver.txt";
-        s.favouritesFile = folder.name1251(Store::kFileName);
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        s.favouritesFile = folder.name1251(FavouritesStore::kFileName);
+        root = std::make_unique<RootContainer>(s);
         engine().start();
         ASSERT_TRUE(test::pumpUntil([&] { return root->quoteView().windowText().starts_with("Line one"); }, 15000));
         // The start-up timer has put the best quotes tab in front.
@@ -265,7 +264,7 @@ protected:
     test::SharedTempFile quotes{kQuotesFile};
     test::TempFolder folder;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 
 private:
     HRESULT com_ = E_FAIL;
@@ -329,7 +328,7 @@ TEST_F(Accessibility, EveryControlSaysWhatItIsAndWhatItDoes) {
     TData none;
     fire(root->mainToolbar().outputs[MainToolbarPorts::Out::favouritesTab], none);
     test::pump();
-    auto& store = static_cast<Store&>(*root->favourites().child());
+    auto& store = static_cast<FavouritesStore&>(*root->favourites().child());
     const HWND list = store.list().handle();
     SetFocus(list);
     SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);

@@ -38,8 +38,6 @@ namespace citrelle {
 namespace {
 
 using test::pumpUntil;
-using Strip = TClassChildPanelEx_DD33B8;
-using Store = TClassChildPanelEx_D49958;
 
 // The design client area of the main window, in which the table below places
 // the controls, and a smaller one that fits a 1024 x 768 screen at 192 DPI
@@ -88,8 +86,8 @@ protected:
         s.siteUrl = base;
         s.homeUrl = base + "/";
         s.updateUrl = base + "/ver.txt";
-        s.favouritesFile = folder.name1251(Store::kFileName);
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        s.favouritesFile = folder.name1251(FavouritesStore::kFileName);
+        root = std::make_unique<RootContainer>(s);
         engine().start();
         ASSERT_TRUE(pumpUntil([&] { return root->quoteView().windowText().find("Загрузка") != 0; }, 15000));
     }
@@ -100,14 +98,14 @@ protected:
     }
 
     HWND form() { return root->mainForm().handle(); }
-    Strip& strip() {
-        auto& toolbar = static_cast<TClassChildPanelEx_DD1208&>(*root->mainToolbar().child());
-        return static_cast<Strip&>(*toolbar.tabStrip().child());
+    TabStrip& strip() {
+        auto& toolbar = static_cast<MainToolbar&>(*root->mainToolbar().child());
+        return static_cast<TabStrip&>(*toolbar.tabStrip().child());
     }
-    TClassChildPanelEx_DBA3C8& header() { return static_cast<TClassChildPanelEx_DBA3C8&>(*root->headerPanel().child()); }
-    TClassChildPanel_DBF628& bar() { return static_cast<TClassChildPanel_DBF628&>(*root->navigationBar().child()); }
-    TClassChildPanel_DC4F38& buttons() { return static_cast<TClassChildPanel_DC4F38&>(*bar().buttonGroup().child()); }
-    Store& favourites() { return static_cast<Store&>(*root->favourites().child()); }
+    HeaderPanel& header() { return static_cast<HeaderPanel&>(*root->headerPanel().child()); }
+    NavigationBar& bar() { return static_cast<NavigationBar&>(*root->navigationBar().child()); }
+    ButtonGroup& buttons() { return static_cast<ButtonGroup&>(*bar().buttonGroup().child()); }
+    FavouritesStore& favourites() { return static_cast<FavouritesStore&>(*root->favourites().child()); }
 
     // Gives the window a client area of kClientWidth x kClientHeight design pixels at `dpi`.
     void designClientAt(int dpi) {
@@ -132,10 +130,10 @@ protected:
     // The main controls of the quote view.
     std::vector<Control> quoteControls() {
         return {
-            {"tab approved", strip().tab(Strip::approved).handle(), {5, 5, 90, 25}},
-            {"tab abyss", strip().tab(Strip::abyss).handle(), {82, 5, 167, 25}},
-            {"tab random", strip().tab(Strip::random).handle(), {159, 5, 244, 25}},
-            {"tab favourites", strip().tab(Strip::favourites).handle(), {236, 5, 321, 25}},
+            {"tab approved", strip().tab(TabStrip::approved).handle(), {5, 5, 90, 25}},
+            {"tab abyss", strip().tab(TabStrip::abyss).handle(), {82, 5, 167, 25}},
+            {"tab random", strip().tab(TabStrip::random).handle(), {159, 5, 244, 25}},
+            {"tab favourites", strip().tab(TabStrip::favourites).handle(), {236, 5, 321, 25}},
             {"font button", strip().fontButton().handle(), {316, 5, 401, 25}},
             {"header", header().panel().handle(), {0, 24, 627, 43}, farRight},
             {"about button", header().aboutButton().handle(), {2, 26, 22, 41}},
@@ -193,7 +191,7 @@ protected:
     test::QuoteSite site;
     test::TempFolder folder;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(ScreenDpi, MainControlsScaleFromTheirDesign) {
@@ -212,7 +210,7 @@ TEST_F(ScreenDpi, MainControlsScaleFromTheirDesign) {
     EXPECT_EQ(fontHeight(header().title()), fontPixelHeight(10, dpi));
 
     // The favourites take the navigation bar's place too.
-    test::postClick(strip().tab(Strip::favourites).handle());
+    test::postClick(strip().tab(TabStrip::favourites).handle());
     ASSERT_TRUE(pumpUntil([&] {
         return IsWindowVisible(favourites().panel().handle()) && !IsWindowVisible(bar().panel().handle());
     }));

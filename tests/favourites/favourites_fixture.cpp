@@ -9,7 +9,7 @@ namespace citrelle::test {
 
 void FavouritesTest::SetUp() {
     PanelTest::SetUp();
-    path = folder.name1251(Store::kFileName);
+    path = folder.name1251(FavouritesStore::kFileName);
 }
 
 void FavouritesTest::TearDown() {
@@ -18,18 +18,18 @@ void FavouritesTest::TearDown() {
 }
 
 void FavouritesTest::build(const std::string& file) {
-    host = std::make_unique<MultiElement>(hostFor<Store>);
-    store = &host->create<Store>(*form, file.empty() ? path : file);
-    for (std::uint16_t k = 0; k < Store::Out::count; ++k) link(host->outputs[k], out, k);
+    host = std::make_unique<MultiElement>(hostFor<FavouritesStore>);
+    store = &host->create<FavouritesStore>(*form, file.empty() ? path : file);
+    for (std::uint16_t k = 0; k < FavouritesStore::Out::count; ++k) link(host->outputs[k], out, k);
     pump();
 }
 
 void FavouritesTest::writeFile(const std::string& bytes) {
-    std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << bytes;
+    std::ofstream(folder.pathOf(FavouritesStore::kFileName), std::ios::binary) << bytes;
 }
 
 std::optional<std::string> FavouritesTest::fileBytes() const {
-    std::ifstream in(folder.pathOf(Store::kFileName), std::ios::binary);
+    std::ifstream in(folder.pathOf(FavouritesStore::kFileName), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

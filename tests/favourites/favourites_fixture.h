@@ -21,7 +21,6 @@ namespace citrelle::test {
 
 class FavouritesTest : public PanelTest {
 protected:
-    using Store = TClassChildPanelEx_D49958;
 
     void SetUp() override;
     void TearDown() override;
@@ -45,7 +44,7 @@ protected:
     TempFolder folder;
     std::string path;
     std::unique_ptr<MultiElement> host;
-    Store* store = nullptr;
+    FavouritesStore* store = nullptr;
     Recorder out;  // output k of the store arrives at input k
 };
 

@@ -20,12 +20,11 @@ namespace citrelle {
 namespace {
 
 using test::FavouritesTest;
-using Strip = TClassChildPanelEx_D56720;
 using Lines = std::vector<std::string>;
 
-class FavouritesStore : public FavouritesTest {
+class FavouritesStoreTest : public FavouritesTest {
 protected:
-    Strip& strip() { return static_cast<Strip&>(*store->commandStrip().child()); }
+    CommandStrip& strip() { return static_cast<CommandStrip&>(*store->commandStrip().child()); }
     void click(THIImgBtn& button) {
         SendMessageW(button.handle(), BM_CLICK, 0, 0);
         test::pump();
@@ -42,35 +41,35 @@ protected:
     bool panelAtBottom() { return GetWindow(store->panel().handle(), GW_HWNDNEXT) == nullptr; }
 };
 
-TEST_F(FavouritesStore, AddWritesTheEntryLineAndSaysItIsStored) {
+TEST_F(FavouritesStoreTest, AddWritesTheEntryLineAndSaysItIsStored) {
     build();
-    send(Store::In::add, TData::of("42>6162630D0A"));
+    send(FavouritesStore::In::add, TData::of("42>6162630D0A"));
     EXPECT_EQ(fileBytes(), "42>6162630D0A\r\n");
-    EXPECT_EQ(out.count(Store::Out::stored), 1u);
-    send(Store::In::add, TData::of("43>"));
+    EXPECT_EQ(out.count(FavouritesStore::Out::stored), 1u);
+    send(FavouritesStore::In::add, TData::of("43>"));
     EXPECT_EQ(fileBytes(), "42>6162630D0A\r\n43>\r\n");
-    EXPECT_EQ(out.count(Store::Out::stored), 2u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::stored), 2u);
     EXPECT_TRUE(boxes().empty());
 }
 
 // Hidden until first shown, the panel costs the program's start no window:
 // a font, an add, a hide or a copy before then makes none, and the first show
 // makes them with the last font and every entry.
-TEST_F(FavouritesStore, ThePanelsWindowsAreMadeWhenTheFavouritesAreFirstShown) {
+TEST_F(FavouritesStoreTest, ThePanelsWindowsAreMadeWhenTheFavouritesAreFirstShown) {
     writeFile("1>41\r\n");
     build();
     const FontInfo font{"Times New Roman", 14, 0, 0, 204};
-    send(Store::In::font, TData::ofFont(font));
-    send(Store::In::font, TData::of(5));  // not a font
-    send(Store::In::add, TData::of("2>42"));
-    send(Store::In::hide);
-    send(Store::In::copy);
-    EXPECT_EQ(out.count(Store::Out::stored), 1u);
-    EXPECT_EQ(out.count(Store::Out::copyQuote), 0u) << "no list, so nothing selected to copy";
+    send(FavouritesStore::In::font, TData::ofFont(font));
+    send(FavouritesStore::In::font, TData::of(5));  // not a font
+    send(FavouritesStore::In::add, TData::of("2>42"));
+    send(FavouritesStore::In::hide);
+    send(FavouritesStore::In::copy);
+    EXPECT_EQ(out.count(FavouritesStore::Out::stored), 1u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::copyQuote), 0u) << "no list, so nothing selected to copy";
     EXPECT_EQ(store->panelIfMade(), nullptr);
     EXPECT_EQ(GetWindow(form->handle(), GW_CHILD), nullptr);
 
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     ASSERT_NE(store->panelIfMade(), nullptr);
     EXPECT_TRUE(IsWindowVisible(store->panel().handle()));
     EXPECT_EQ(listed(), (Lines{"1", "2"}));
@@ -79,35 +78,35 @@ TEST_F(FavouritesStore, ThePanelsWindowsAreMadeWhenTheFavouritesAreFirstShown) {
 
 // A refresh lists again only what changed; whatever changed since the last
 // listing, here or in the file, is listed at the next show.
-TEST_F(FavouritesStore, ChangesMadeWhileHiddenAreListedAtTheNextShow) {
+TEST_F(FavouritesStoreTest, ChangesMadeWhileHiddenAreListedAtTheNextShow) {
     writeFile("1>41\r\n");
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     ASSERT_EQ(listed(), (Lines{"1"}));
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
 
-    send(Store::In::add, TData::of("2>42"));
-    send(Store::In::toggle);
+    send(FavouritesStore::In::add, TData::of("2>42"));
+    send(FavouritesStore::In::toggle);
     EXPECT_EQ(listed(), (Lines{"1", "2"}));
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
 
     writeFile("3>43\r\n1>41\r\n");
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     EXPECT_EQ(listed(), (Lines{"3", "1"}));
-    send(Store::In::refresh);
+    send(FavouritesStore::In::refresh);
     EXPECT_EQ(listed(), (Lines{"3", "1"}));
 }
 
-TEST_F(FavouritesStore, AnAddWhileTheListIsShownListsTheEntryAtOnce) {
+TEST_F(FavouritesStoreTest, AnAddWhileTheListIsShownListsTheEntryAtOnce) {
     writeFile("1>41\r\n");
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     ASSERT_EQ(listed(), (Lines{"1"}));
-    send(Store::In::add, TData::of("2>42"));
+    send(FavouritesStore::In::add, TData::of("2>42"));
     EXPECT_EQ(listed(), (Lines{"1", "2"}));
 }
 
-TEST_F(FavouritesStore, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
+TEST_F(FavouritesStoreTest, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
     struct Box {
         std::string text, caption;
         unsigned flags;
@@ -132,9 +131,9 @@ TEST_F(FavouritesStore, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
         if (c.file) writeFile(*c.file);
         build();
         effects->calls.clear();
-        send(Store::In::add, TData::of(c.entry));
+        send(FavouritesStore::In::add, TData::of(c.entry));
         EXPECT_EQ(fileBytes(), c.file);
-        EXPECT_EQ(out.count(Store::Out::stored), 0u);
+        EXPECT_EQ(out.count(FavouritesStore::Out::stored), 0u);
         const auto said = boxes();
         ASSERT_EQ(said.size(), c.said.size());
         for (std::size_t i = 0; i < said.size(); ++i) {
@@ -143,26 +142,26 @@ TEST_F(FavouritesStore, RefusedAddsSayWhyAndLeaveTheFileAsItWas) {
             EXPECT_EQ(said[i].flags, c.said[i].flags);
         }
         host.reset();
-        std::filesystem::remove(folder.pathOf(Store::kFileName));
+        std::filesystem::remove(folder.pathOf(FavouritesStore::kFileName));
     }
 }
 
-TEST_F(FavouritesStore, AFailedSaveIsSaidNamingTheFileAndTheEntryIsNotStored) {
+TEST_F(FavouritesStoreTest, AFailedSaveIsSaidNamingTheFileAndTheEntryIsNotStored) {
     // A file where the favourites' folder should be: nothing can be written below it.
     std::ofstream(folder.pathOf("not-a-folder")) << "x";
     const std::string unwritable = folder.name1251("not-a-folder") + "\\izbrannoe.qfv";
     build(unwritable);
-    send(Store::In::add, TData::of("42>41"));
-    EXPECT_EQ(out.count(Store::Out::stored), 0u);
+    send(FavouritesStore::In::add, TData::of("42>41"));
+    EXPECT_EQ(out.count(FavouritesStore::Out::stored), 0u);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Не удалось записать файл избранного:\r\n" + unwritable);
     EXPECT_EQ(boxes()[0].flags, mb::Ok | mb::IconError);
     // The refused line is not held either: the list shows no entry.
-    send(Store::In::refresh);
+    send(FavouritesStore::In::refresh);
     EXPECT_TRUE(listed().empty());
 }
 
-TEST_F(FavouritesStore, ToggleShowsAndHidesThePanelOverItsSiblings) {
+TEST_F(FavouritesStoreTest, ToggleShowsAndHidesThePanelOverItsSiblings) {
     writeFile("1>41\r\n2>42\r\n");
     build();
     test::TestPanel quoteView(*form, WinSettings{.Align = align::Client});
@@ -170,33 +169,33 @@ TEST_F(FavouritesStore, ToggleShowsAndHidesThePanelOverItsSiblings) {
     // Hidden until first shown: nothing to draw behind the view, nothing for Tab to reach.
     EXPECT_FALSE(IsWindowVisible(store->panel().handle()));
 
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     EXPECT_TRUE(panelOnTop());
     EXPECT_TRUE(IsWindowVisible(store->panel().handle()));
-    EXPECT_EQ(toInteger(read(Store::Get::shown)), 1);
+    EXPECT_EQ(toInteger(read(FavouritesStore::Get::shown)), 1);
     EXPECT_EQ(listed(), (Lines{"1", "2"}));
-    EXPECT_EQ(out.count(Store::Out::toggled), 1u);
-    EXPECT_EQ(out.count(Store::Out::lowered), 0u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::toggled), 1u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::lowered), 0u);
 
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     EXPECT_TRUE(panelAtBottom());
-    EXPECT_EQ(toInteger(read(Store::Get::shown)), 0);
-    EXPECT_EQ(out.count(Store::Out::toggled), 2u);
-    EXPECT_EQ(out.count(Store::Out::lowered), 1u);
+    EXPECT_EQ(toInteger(read(FavouritesStore::Get::shown)), 0);
+    EXPECT_EQ(out.count(FavouritesStore::Out::toggled), 2u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::lowered), 1u);
 
     // Another source tab hides them without a refresh or an output.
-    send(Store::In::toggle);
-    send(Store::In::hide);
+    send(FavouritesStore::In::toggle);
+    send(FavouritesStore::In::hide);
     EXPECT_TRUE(panelAtBottom());
-    EXPECT_EQ(toInteger(read(Store::Get::shown)), 0);
-    EXPECT_EQ(out.count(Store::Out::toggled), 3u);
-    EXPECT_EQ(out.count(Store::Out::lowered), 1u);
+    EXPECT_EQ(toInteger(read(FavouritesStore::Get::shown)), 0);
+    EXPECT_EQ(out.count(FavouritesStore::Out::toggled), 3u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::lowered), 1u);
 }
 
-TEST_F(FavouritesStore, SelectingAnEntryShowsItsNumberAndText) {
+TEST_F(FavouritesStoreTest, SelectingAnEntryShowsItsNumberAndText) {
     writeFile("7>6162630D0A640D0A\r\nnote\r\n8>\r\n9>41ZZ42\r\n");
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     struct Case {
         int position;
         const char* number;
@@ -206,14 +205,14 @@ TEST_F(FavouritesStore, SelectingAnEntryShowsItsNumberAndText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         selectByKeys(c.position);
-        ASSERT_GT(out.count(Store::Out::selectedNumber), 0u);
+        ASSERT_GT(out.count(FavouritesStore::Out::selectedNumber), 0u);
         EXPECT_EQ(toText(out.last()), c.number);
         EXPECT_EQ(memoText(), c.text);
-        EXPECT_EQ(toText(read(Store::Get::selectedText)), citrelle::memoText(c.text));
+        EXPECT_EQ(toText(read(FavouritesStore::Get::selectedText)), citrelle::memoText(c.text));
     }
 }
 
-TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
+TEST_F(FavouritesStoreTest, DeleteRemovesTheEntryTheUserSelected) {
     enum class By { Button, Menu, DeleteKey };
     struct Case {
         const char* name;
@@ -236,7 +235,7 @@ TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
         SCOPED_TRACE(c.name);
         writeFile(c.file);
         build();
-        send(Store::In::toggle);
+        send(FavouritesStore::In::toggle);
         if (c.select >= 0) selectByKeys(c.select);
         switch (c.by) {
         case By::Button: click(strip().removeButton()); break;
@@ -256,10 +255,10 @@ TEST_F(FavouritesStore, DeleteRemovesTheEntryTheUserSelected) {
     }
 }
 
-TEST_F(FavouritesStore, ClearAsksFirstAndYesLeavesAnEmptyFile) {
+TEST_F(FavouritesStoreTest, ClearAsksFirstAndYesLeavesAnEmptyFile) {
     writeFile("1>41\r\n2>42\r\n");
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     selectByKeys(0);
     ASSERT_EQ(memoText(), "A");
 
@@ -279,7 +278,7 @@ TEST_F(FavouritesStore, ClearAsksFirstAndYesLeavesAnEmptyFile) {
     EXPECT_EQ(memoText(), "");
 }
 
-TEST_F(FavouritesStore, SortOrdersByTheNumberText) {
+TEST_F(FavouritesStoreTest, SortOrdersByTheNumberText) {
     writeFile("9>41\r\n100>41\r\n20>41\r\n200>41\r\n");
     build();
     // Before the favourites were ever shown: the store holds the file all the same.
@@ -288,17 +287,17 @@ TEST_F(FavouritesStore, SortOrdersByTheNumberText) {
     EXPECT_EQ(listed(), (Lines{"100", "200", "20", "9"}));
 }
 
-TEST_F(FavouritesStore, ExportsFontAndEntriesReachTheirPorts) {
+TEST_F(FavouritesStoreTest, ExportsFontAndEntriesReachTheirPorts) {
     writeFile("1>41\r\nnote\r\n");
     build();
     click(strip().saveAllButton());
-    EXPECT_EQ(out.count(Store::Out::exportAll), 1u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::exportAll), 1u);
     chooseFromMenu(0);  // "Сохранить цитату"
-    EXPECT_EQ(out.count(Store::Out::exportQuote), 1u);
+    EXPECT_EQ(out.count(FavouritesStore::Out::exportQuote), 1u);
 
     // The export reads every store line, also one that is not listed.
-    send(Store::In::refresh);
-    const TData entries = read(Store::Get::entries);
+    send(FavouritesStore::In::refresh);
+    const TData entries = read(FavouritesStore::Get::entries);
     ASSERT_EQ(entries.type, DataType::Array);
     ASSERT_EQ(entries.array->count(), 2);
     TData line;
@@ -306,13 +305,13 @@ TEST_F(FavouritesStore, ExportsFontAndEntriesReachTheirPorts) {
     EXPECT_EQ(toText(line), "note");
 
     const FontInfo font{"Times New Roman", 14, 0, 0, 204};
-    send(Store::In::font, TData::ofFont(font));
+    send(FavouritesStore::In::font, TData::ofFont(font));
     EXPECT_EQ(store->memo().settings().Font, font);
-    send(Store::In::font, TData::of(5));
+    send(FavouritesStore::In::font, TData::of(5));
     EXPECT_EQ(store->memo().settings().Font, font);
 }
 
-TEST_F(FavouritesStore, StripButtonsCarryTheirLabelsAndHints) {
+TEST_F(FavouritesStoreTest, StripButtonsCarryTheirLabelsAndHints) {
     build();
     HWND panel = strip().panel().handle();
     struct Case {
@@ -340,10 +339,10 @@ std::string entries(const std::vector<std::pair<std::string, std::string>>& text
     return file;
 }
 
-TEST_F(FavouritesStore, TheSearchFiltersTheListAsTheUserTypesAndEscEmptiesIt) {
+TEST_F(FavouritesStoreTest, TheSearchFiltersTheListAsTheUserTypesAndEscEmptiesIt) {
     writeFile(entries({{"412461", "Привет, МИР!\r\n"}, {"1024", "Hello World\r\n"}, {"77", "Ёлка\r\n"}}));
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     struct Case {
         const char* typed;
         Lines listed;
@@ -366,36 +365,36 @@ TEST_F(FavouritesStore, TheSearchFiltersTheListAsTheUserTypesAndEscEmptiesIt) {
 
     // The filter stays through a refresh: an add or a command keeps it.
     search("hello");
-    send(Store::In::refresh);
+    send(FavouritesStore::In::refresh);
     EXPECT_EQ(listed(), Lines{"1024"});
 }
 
-TEST_F(FavouritesStore, DeleteAndCopyActOnTheEntrySelectedInTheFilteredList) {
+TEST_F(FavouritesStoreTest, DeleteAndCopyActOnTheEntrySelectedInTheFilteredList) {
     const std::string note = "a hand-edited note\r\n";
     writeFile(entries({{"1", "кот\r\n"}, {"2", "пёс\r\n"}}) + note + entries({{"3", "КОТ и пёс\r\n"}}));
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     search("кот");
     ASSERT_EQ(listed(), (Lines{"1", "3"}));
     selectByKeys(1);
 
     chooseFromMenu(2);  // "Копировать"
-    EXPECT_EQ(out.count(Store::Out::copyQuote), 1u);
-    EXPECT_EQ(toText(read(Store::Get::copiedNumber)), "3");
-    EXPECT_EQ(toText(read(Store::Get::copiedText)), "КОТ и пёс\r\n");
+    EXPECT_EQ(out.count(FavouritesStore::Out::copyQuote), 1u);
+    EXPECT_EQ(toText(read(FavouritesStore::Get::copiedNumber)), "3");
+    EXPECT_EQ(toText(read(FavouritesStore::Get::copiedText)), "КОТ и пёс\r\n");
 
     click(strip().removeButton());
     EXPECT_EQ(fileBytes(), entries({{"1", "кот\r\n"}, {"2", "пёс\r\n"}}) + note);
     EXPECT_EQ(listed(), Lines{"1"});
 
     // Nothing selected after the refill: nothing to copy.
-    send(Store::In::copy);
-    EXPECT_EQ(out.count(Store::Out::copyQuote), 1u);
+    send(FavouritesStore::In::copy);
+    EXPECT_EQ(out.count(FavouritesStore::Out::copyQuote), 1u);
 }
 
-TEST_F(FavouritesStore, TheSearchFieldSitsAboveTheListAndTakesTheFocusOnRequest) {
+TEST_F(FavouritesStoreTest, TheSearchFieldSitsAboveTheListAndTakesTheFocusOnRequest) {
     build();
-    send(Store::In::toggle);
+    send(FavouritesStore::In::toggle);
     const HWND field = store->search().handle();
     const HWND list = store->list().handle();
     const RECT f = test::rectIn(field, store->panel().handle());
@@ -409,14 +408,14 @@ TEST_F(FavouritesStore, TheSearchFieldSitsAboveTheListAndTakesTheFocusOnRequest)
     EXPECT_EQ(GetNextDlgTabItem(form->handle(), field, FALSE), list);
 
     search("abc");
-    send(Store::In::search);
+    send(FavouritesStore::In::search);
     EXPECT_EQ(GetFocus(), field);
     DWORD start = 0, end = 0;
     SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(end - start, 3u);
 
     // Hidden behind the quote view, the field gives the focus back to the window.
-    send(Store::In::hide);
+    send(FavouritesStore::In::hide);
     EXPECT_EQ(GetFocus(), form->handle());
 }
 

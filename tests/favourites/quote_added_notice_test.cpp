@@ -16,18 +16,17 @@
 namespace citrelle {
 namespace {
 
-using Notice = TClassChildPanelEx_D6D014;
 using Clock = std::chrono::steady_clock;
 
-class QuoteAddedNotice : public test::PanelTest {
+class QuoteAddedNoticeTest : public test::PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
         // In the root's order: the notice first, then what it must stay behind.
-        noticeHost = std::make_unique<MultiElement>(hostFor<Notice>);
-        notice = &noticeHost->create<Notice>(*form);
-        favouritesHost = std::make_unique<MultiElement>(hostFor<TClassChildPanelEx_D49958>);
-        favourites = &favouritesHost->create<TClassChildPanelEx_D49958>(*form, std::string());
+        noticeHost = std::make_unique<MultiElement>(hostFor<QuoteAddedNotice>);
+        notice = &noticeHost->create<QuoteAddedNotice>(*form);
+        favouritesHost = std::make_unique<MultiElement>(hostFor<FavouritesStore>);
+        favourites = &favouritesHost->create<FavouritesStore>(*form, std::string());
         quoteView = std::make_unique<test::TestPanel>(*form, WinSettings{.Align = align::Client});
         test::pump();
     }
@@ -42,7 +41,7 @@ protected:
     bool noticeUp() { return top() == notice->panel().handle(); }
     void show() {
         TData d;
-        noticeHost->work(Notice::In::show, d);
+        noticeHost->work(QuoteAddedNotice::In::show, d);
     }
     // Milliseconds from `since` until the notice went down again.
     long long downAfter(Clock::time_point since) {
@@ -51,39 +50,39 @@ protected:
     }
 
     std::unique_ptr<MultiElement> noticeHost, favouritesHost;
-    Notice* notice = nullptr;
-    TClassChildPanelEx_D49958* favourites = nullptr;
+    QuoteAddedNotice* notice = nullptr;
+    FavouritesStore* favourites = nullptr;
     std::unique_ptr<test::TestPanel> quoteView;
 };
 
-TEST_F(QuoteAddedNotice, StartsBehindTheQuoteViewAndSaysItsText) {
+TEST_F(QuoteAddedNoticeTest, StartsBehindTheQuoteViewAndSaysItsText) {
     EXPECT_FALSE(noticeUp());
     EXPECT_TRUE(IsWindowVisible(notice->panel().handle()));
     EXPECT_EQ(notice->label().caption(), "Цитата добавлена");
     EXPECT_EQ(test::rectInParent(notice->panel().handle()).left, 50);
 }
 
-TEST_F(QuoteAddedNotice, IsUpForOneIntervalThenGoesBehindAgain) {
+TEST_F(QuoteAddedNoticeTest, IsUpForOneIntervalThenGoesBehindAgain) {
     const auto pressed = Clock::now();
     show();
     EXPECT_TRUE(noticeUp());
     EXPECT_TRUE(notice->timer().running());
     const long long shown = downAfter(pressed);
-    EXPECT_GE(shown, Notice::kShownMs - 50);
+    EXPECT_GE(shown, QuoteAddedNotice::kShownMs - 50);
     // Behind the quote view again, not merely somewhere below the top.
     EXPECT_EQ(GetWindow(notice->panel().handle(), GW_HWNDNEXT), nullptr);
     EXPECT_FALSE(notice->timer().running());
 }
 
-TEST_F(QuoteAddedNotice, ASecondShowLateInTheIntervalDoesNotProlongIt) {
+TEST_F(QuoteAddedNoticeTest, ASecondShowLateInTheIntervalDoesNotProlongIt) {
     // The second show comes as late in the first interval as the notice is still up;
     // a machine too busy to show it again in time gets another try.
     Clock::time_point second;
     for (int attempt = 0; attempt < 3 && second == Clock::time_point(); ++attempt) {
         const auto first = Clock::now();
         show();
-        const auto late = first + std::chrono::milliseconds(Notice::kShownMs * 4 / 5);
-        test::pumpUntil([&] { return Clock::now() >= late || !noticeUp(); }, Notice::kShownMs * 2);
+        const auto late = first + std::chrono::milliseconds(QuoteAddedNotice::kShownMs * 4 / 5);
+        test::pumpUntil([&] { return Clock::now() >= late || !noticeUp(); }, QuoteAddedNotice::kShownMs * 2);
         if (noticeUp()) {
             second = Clock::now();
             show();
@@ -94,12 +93,12 @@ TEST_F(QuoteAddedNotice, ASecondShowLateInTheIntervalDoesNotProlongIt) {
     ASSERT_NE(second, Clock::time_point()) << "the notice was never still up for a second show";
     // A timer never ticks early: restarted, it would keep the notice up for at
     // least a whole interval after the second show.
-    EXPECT_LT(downAfter(second), Notice::kShownMs);
+    EXPECT_LT(downAfter(second), QuoteAddedNotice::kShownMs);
 }
 
-TEST_F(QuoteAddedNotice, ComesUpAboveTheFavouritesToo) {
+TEST_F(QuoteAddedNoticeTest, ComesUpAboveTheFavouritesToo) {
     TData d;
-    favouritesHost->work(TClassChildPanelEx_D49958::In::toggle, d);
+    favouritesHost->work(FavouritesStore::In::toggle, d);
     ASSERT_EQ(top(), favourites->panel().handle());
     show();
     EXPECT_TRUE(noticeUp());

@@ -32,8 +32,6 @@
 namespace citrelle {
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
-using Store = TClassChildPanelEx_D49958;
 using Toolbar = MainToolbarPorts;
 
 const char* const kQuotesFile =
@@ -59,31 +57,31 @@ protected:
         s.siteUrl = base;
         s.homeUrl = base + "/";
         s.updateUrl = base + "/ver.txt";
-        s.favouritesFile = folder.name1251(Store::kFileName);
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        s.favouritesFile = folder.name1251(FavouritesStore::kFileName);
+        root = std::make_unique<RootContainer>(s);
         engine().start();
         ASSERT_TRUE(test::pumpUntil([&] { return number() == "42"; }, 15000));
     }
 
-    Store& favourites() { return static_cast<Store&>(*root->favourites().child()); }
-    TClassChildPanelEx_D6D014& notice() { return static_cast<TClassChildPanelEx_D6D014&>(*root->notice().child()); }
+    FavouritesStore& favourites() { return static_cast<FavouritesStore&>(*root->favourites().child()); }
+    QuoteAddedNotice& notice() { return static_cast<QuoteAddedNotice&>(*root->notice().child()); }
     std::string number() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     void fireOutput(Output& out) {
         TData d;
         fire(out, d);
     }
-    void pressAdd() { fireOutput(root->navigationBar().outputs[Bar::Out::add]); }
+    void pressAdd() { fireOutput(root->navigationBar().outputs[NavigationBar::Out::add]); }
     std::string fileBytes() {
-        std::ifstream in(folder.pathOf(Store::kFileName), std::ios::binary);
+        std::ifstream in(folder.pathOf(FavouritesStore::kFileName), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool shown() {
         TData d;
-        root->favourites().get(Store::Get::shown, d);
+        root->favourites().get(FavouritesStore::Get::shown, d);
         return toInteger(d) == 1;
     }
     // The key pressed on `window` as the message loop takes it.
@@ -103,7 +101,7 @@ protected:
     test::SharedTempFile quotes{kQuotesFile};
     test::TempFolder folder;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(RootFavourites, AddStoresTheNumberAndTheViewsTextInHexThenShowsTheNotice) {
@@ -130,7 +128,7 @@ TEST_F(RootFavourites, AnotherProcessReadsEveryFavouritesWholeNumber) {
     std::vector<std::string> numbers{"110611", "7", "----", "123456789012"};
     for (int i = 0; i < 996; ++i) numbers.push_back(std::to_string(100000 + (i * 7919) % 900000));
     {
-        std::ofstream file(folder.pathOf(Store::kFileName), std::ios::binary);
+        std::ofstream file(folder.pathOf(FavouritesStore::kFileName), std::ios::binary);
         for (const auto& n : numbers) file << n << ">41\r\n";
     }
     startRoot();
@@ -146,7 +144,7 @@ TEST_F(RootFavourites, AnotherProcessReadsEveryFavouritesWholeNumber) {
 }
 
 TEST_F(RootFavourites, TheFavouritesTabShowsTheListAndTheSelectedNumberUntilHidden) {
-    std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << "7>41\r\n";
+    std::ofstream(folder.pathOf(FavouritesStore::kFileName), std::ios::binary) << "7>41\r\n";
     startRoot();
     MultiElement& toolbar = root->mainToolbar();
     fireOutput(toolbar.outputs[Toolbar::Out::favouritesTab]);
@@ -168,14 +166,14 @@ TEST_F(RootFavourites, TheFavouritesTabShowsTheListAndTheSelectedNumberUntilHidd
     fireOutput(toolbar.outputs[Toolbar::Out::favouritesTab]);
     fireOutput(toolbar.outputs[Toolbar::Out::hideFavourites]);
     TData shown;
-    root->favourites().get(Store::Get::shown, shown);
+    root->favourites().get(FavouritesStore::Get::shown, shown);
     EXPECT_EQ(toInteger(shown), 0);
     EXPECT_EQ(GetWindow(favourites().panel().handle(), GW_HWNDNEXT), nullptr);
 }
 
 TEST_F(RootFavourites, CtrlCAndTheMenuCopyTheSelectedFavouriteWithItsNumberAndPage) {
     const std::string text = "Первая строка\r\nвторая\r\n";
-    std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary)
+    std::ofstream(folder.pathOf(FavouritesStore::kFileName), std::ios::binary)
         << "7>" << THIStream2Hex::toHex(text) << "\r\n" << "8>41\r\n";
     startRoot();
     const HWND form = root->mainForm().handle();
@@ -202,11 +200,11 @@ TEST_F(RootFavourites, CtrlCAndTheMenuCopyTheSelectedFavouriteWithItsNumberAndPa
 }
 
 TEST_F(RootFavourites, TheKeysReachTheTabsTheSearchTheAboutBoxAndTheTray) {
-    std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << "7>41\r\n8>42\r\n";
+    std::ofstream(folder.pathOf(FavouritesStore::kFileName), std::ios::binary) << "7>41\r\n8>42\r\n";
     startRoot();
     const HWND form = root->mainForm().handle();
     auto title = [&] {
-        return static_cast<TClassChildPanelEx_DBA3C8&>(*root->headerPanel().child()).title().windowText();
+        return static_cast<HeaderPanel&>(*root->headerPanel().child()).title().windowText();
     };
     struct Case {
         UINT key;

@@ -5,15 +5,14 @@
 
 using namespace citrelle;
 
-using Decoder = TClassMultiElement_D698FC;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::bytesOf(data, size);
-    static fuzz::Hosted<Decoder> decoder;
+    static fuzz::Hosted<EntityDecoder> decoder;
     fuzz::RunningEngine running;
-    decoder.run(Decoder::In::text, TData::of(std::string(input)));
+    decoder.run(EntityDecoder::In::text, TData::of(std::string(input)));
 
-    const auto& decoded = decoder.outputs[Decoder::Out::decoded].texts;
+    const auto& decoded = decoder.outputs[EntityDecoder::Out::decoded].texts;
     fuzz::require(decoded.size() == 1, "one decoded text");
     fuzz::require(decoded[0].size() <= input.size(), "decoding never lengthens the text");
     if (input.find('&') == std::string_view::npos && input.find("<'") == std::string_view::npos)

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     fuzz::RunningEngine running;
     // One path per loader for the whole run, as the program keeps them.
-    static PagePath abyss(TClassMultiElementEx_DF49E4::kSource);
-    static PagePath approved(TClassMultiElementEx_E086E8::kSource);
+    static PagePath abyss(AbyssPageLoader::kSource);
+    static PagePath approved(ApprovedPageLoader::kSource);
     PagePath& path = data[0] & 1 ? approved : abyss;
     const std::string page(fuzz::bytesOf(data + 1, size - 1));
     path.cut(page);

@@ -17,16 +17,15 @@
 namespace citrelle {
 namespace {
 
-using Header = TClassChildPanelEx_DBA3C8;
 
 class HeaderTest : public test::PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
         DeleteFileW(settingsFile().c_str());
-        host = std::make_unique<MultiElement>(hostFor<Header>);
-        header = &host->create<Header>(*form, AboutFacts{"quotes.example", "C:\\Programs\\Citrelle\\"});
-        for (std::uint16_t k = 0; k < Header::Out::count; ++k) link(host->outputs[k], root, k);
+        host = std::make_unique<MultiElement>(hostFor<HeaderPanel>);
+        header = &host->create<HeaderPanel>(*form, AboutFacts{"quotes.example", "C:\\Programs\\Citrelle\\"});
+        for (std::uint16_t k = 0; k < HeaderPanel::Out::count; ++k) link(host->outputs[k], root, k);
         test::pump();
     }
     void TearDown() override {
@@ -41,7 +40,7 @@ protected:
     TData read(std::uint16_t output) { return test::readOutput(*host, output); }
 
     std::unique_ptr<MultiElement> host;
-    Header* header = nullptr;
+    HeaderPanel* header = nullptr;
     test::Recorder root;
 };
 
@@ -63,29 +62,29 @@ TEST_F(HeaderTest, ReadsTheFontSizeFromTheSettingsFileBesideTheProgram) {
             ASSERT_TRUE(WritePrivateProfileStringW(L"program", L"font_size", c.value, settingsFile().c_str()));
         }
         root.seen.clear();
-        send(Header::In::readFontSize, TData::of("ignored"));
-        ASSERT_EQ(root.count(Header::Out::fontSizeRead), 1u);
+        send(HeaderPanel::In::readFontSize, TData::of("ignored"));
+        ASSERT_EQ(root.count(HeaderPanel::Out::fontSizeRead), 1u);
         EXPECT_EQ(root.last().type, DataType::Integer);
         EXPECT_EQ(root.last().integer, c.expected);
-        const TData size = read(Header::Get::fontSize);
+        const TData size = read(HeaderPanel::Get::fontSize);
         EXPECT_EQ(size.type, DataType::Integer);
         EXPECT_EQ(size.integer, c.expected);
-        EXPECT_EQ(toText(read(Header::Get::settingsPath)), programFolder() + "settings.ini");
+        EXPECT_EQ(toText(read(HeaderPanel::Get::settingsPath)), programFolder() + "settings.ini");
     }
 }
 
 TEST_F(HeaderTest, DataOutputsAreNullBeforeTheFirstRead) {
-    EXPECT_EQ(read(Header::Get::fontSize).type, DataType::Null);
-    EXPECT_EQ(read(Header::Get::settingsPath).type, DataType::Null);
+    EXPECT_EQ(read(HeaderPanel::Get::fontSize).type, DataType::Null);
+    EXPECT_EQ(read(HeaderPanel::Get::settingsPath).type, DataType::Null);
     EXPECT_TRUE(root.seen.empty());
 }
 
 TEST_F(HeaderTest, TitleShowsAnyValueAsText) {
     EXPECT_EQ(header->title().windowText(), "Лучшие цитаты портала");
     EXPECT_EQ(header->credit().windowText(), "By Dovrane");
-    send(Header::In::title, TData::of("Цитаты Бездны"));
+    send(HeaderPanel::In::title, TData::of("Цитаты Бездны"));
     EXPECT_EQ(header->title().windowText(), "Цитаты Бездны");
-    send(Header::In::title, TData::of(42));
+    send(HeaderPanel::In::title, TData::of(42));
     EXPECT_EQ(header->title().windowText(), "42");
     // The inputs without an effect.
     send(0, TData::of("x"));
@@ -139,13 +138,13 @@ TEST_F(HeaderTest, SitsUnderTheToolbarWithTheButtonLeftAndTheCreditRight) {
 TEST_F(HeaderTest, NoticeShowsLeftOfTheCreditAndGoesWithAnEmptyText) {
     resizeClient(627, 537);
     EXPECT_FALSE(IsWindowVisible(header->notice().handle()));
-    send(Header::In::notice, TData::of("Цитаты из кэша от 15.12.2026 14:05"));
+    send(HeaderPanel::In::notice, TData::of("Цитаты из кэша от 15.12.2026 14:05"));
     EXPECT_TRUE(IsWindowVisible(header->notice().handle()));
     EXPECT_EQ(header->notice().windowText(), "Цитаты из кэша от 15.12.2026 14:05");
     EXPECT_TRUE(test::sameRect(test::rectInParent(header->notice().handle()), RECT{370, 2, 570, 17}));
     EXPECT_TRUE(test::sameRect(test::rectInParent(header->title().handle()), RECT{22, 2, 370, 17}));
 
-    send(Header::In::notice, TData::of(""));
+    send(HeaderPanel::In::notice, TData::of(""));
     EXPECT_FALSE(IsWindowVisible(header->notice().handle()));
     EXPECT_TRUE(test::sameRect(test::rectInParent(header->title().handle()), RECT{22, 2, 570, 17}));
 }

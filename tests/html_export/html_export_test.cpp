@@ -20,25 +20,24 @@
 namespace citrelle {
 namespace {
 
-using Builder = TClassMultiElementEx_DEBF5C;
 
 const std::string kHome = "http://home.example/";
 
-class HtmlExport : public test::PanelTest {
+class HtmlExportTest : public test::PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        host.create<Builder>(*form, kHome);
-        link(host.dataInputs[Builder::Read::number], number);
+        host.create<HtmlExport>(*form, kHome);
+        link(host.dataInputs[HtmlExport::Read::number], number);
     }
 
     void send(std::uint16_t input, TData d = {}) { host.work(input, d); }
     // A page of one quote, saved where the dialog says.
     void exportQuote(const std::string& text) {
-        send(Builder::In::header);
-        send(Builder::In::quote, TData::of(text));
-        send(Builder::In::footer);
-        send(Builder::In::save);
+        send(HtmlExport::In::header);
+        send(HtmlExport::In::quote, TData::of(text));
+        send(HtmlExport::In::footer);
+        send(HtmlExport::In::save);
     }
     std::string expectedPage(const std::string& text) const {
         return htmlHeader(resourceText("Str3"), kHome) + "\r\n" + htmlQuoteBlock(text, toText(number.answer)) +
@@ -47,16 +46,16 @@ protected:
 
     test::TempFolder folder;
     test::Source number{TData::of("4242")};
-    MultiElement host{hostFor<Builder>};
+    MultiElement host{hostFor<HtmlExport>};
 };
 
-TEST_F(HtmlExport, TheHeaderTextIsAmongTheProgramsResources) {
+TEST_F(HtmlExportTest, TheHeaderTextIsAmongTheProgramsResources) {
     const std::string header = resourceText("Str3");
     EXPECT_EQ(header.substr(0, 14), "<HTML>\r\n<HEAD>");
     EXPECT_EQ(header.substr(header.size() - 27), "\r\n<A HREF=\"%1\">Citrelle</A>");
 }
 
-TEST_F(HtmlExport, WritesThePageWhereTheDialogSaysAndOpensIt) {
+TEST_F(HtmlExportTest, WritesThePageWhereTheDialogSaysAndOpensIt) {
     std::filesystem::create_directory(folder.pathOf("q.v"));
     const struct {
         std::string chosen;
@@ -77,7 +76,7 @@ TEST_F(HtmlExport, WritesThePageWhereTheDialogSaysAndOpensIt) {
     }
 }
 
-TEST_F(HtmlExport, TheDialogProposesTheNumberAndBelongsToTheMainWindow) {
+TEST_F(HtmlExportTest, TheDialogProposesTheNumberAndBelongsToTheMainWindow) {
     const struct {
         TData number;
         std::string proposed;
@@ -90,7 +89,7 @@ TEST_F(HtmlExport, TheDialogProposesTheNumberAndBelongsToTheMainWindow) {
     for (const auto& c : cases) {
         effects->calls.clear();
         number.answer = c.number;
-        send(Builder::In::save);
+        send(HtmlExport::In::save);
         ASSERT_EQ(effects->calls.size(), 1u);
         const SaveDialogRequest& asked = effects->calls[0].dialog;
         EXPECT_EQ(asked.initialName, c.proposed);
@@ -101,7 +100,7 @@ TEST_F(HtmlExport, TheDialogProposesTheNumberAndBelongsToTheMainWindow) {
     }
 }
 
-TEST_F(HtmlExport, CancelWritesAndOpensNothing) {
+TEST_F(HtmlExportTest, CancelWritesAndOpensNothing) {
     effects->saveAnswer.reset();
     exportQuote("abc\r\n");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -109,7 +108,7 @@ TEST_F(HtmlExport, CancelWritesAndOpensNothing) {
     EXPECT_TRUE(effects->texts("shellOpen").empty());
 }
 
-TEST_F(HtmlExport, AFailedWriteIsToldNamingTheFileAndNothingIsOpened) {
+TEST_F(HtmlExportTest, AFailedWriteIsToldNamingTheFileAndNothingIsOpened) {
     const std::string file = folder.name1251("нет такой папки\\quote.htm");
     effects->saveAnswer = file;
     exportQuote("abc\r\n");
@@ -121,7 +120,7 @@ TEST_F(HtmlExport, AFailedWriteIsToldNamingTheFileAndNothingIsOpened) {
     EXPECT_TRUE(effects->texts("shellOpen").empty());
 }
 
-TEST_F(HtmlExport, AnOlderLongerFileIsReplacedWholeAndNoPartIsLeft) {
+TEST_F(HtmlExportTest, AnOlderLongerFileIsReplacedWholeAndNoPartIsLeft) {
     std::ofstream(folder.pathOf("quote.htm"), std::ios::binary) << std::string(100000, 'x');
     effects->saveAnswer = folder.name1251("quote.htm");
     exportQuote("<b>\"%2\"</b>\r\n");
@@ -129,7 +128,7 @@ TEST_F(HtmlExport, AnOlderLongerFileIsReplacedWholeAndNoPartIsLeft) {
     EXPECT_FALSE(std::filesystem::exists(folder.pathOf("quote.htm.part")));
 }
 
-TEST_F(HtmlExport, EachPageStartsAfreshWithItsHeader) {
+TEST_F(HtmlExportTest, EachPageStartsAfreshWithItsHeader) {
     effects->saveAnswer = folder.name1251("first.htm");
     exportQuote("one\r\n");
     effects->saveAnswer = folder.name1251("second.htm");

@@ -35,9 +35,6 @@
 namespace citrelle {
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
-using Store = TClassChildPanelEx_D49958;
-using Strip = TClassChildPanelEx_D56720;
 
 const std::string kHomePage = "http://home.example/";
 
@@ -60,20 +57,20 @@ protected:
         ProgramSettings settings;
         settings.siteUrl = "http://127.0.0.1:9";
         settings.homeUrl = kHomePage;
-        settings.favouritesFile = folder.name1251(Store::kFileName);
-        root = std::make_unique<TClassMainForm_D67FF0>(settings);
+        settings.favouritesFile = folder.name1251(FavouritesStore::kFileName);
+        root = std::make_unique<RootContainer>(settings);
         engine().switchOn();
         test::pump();
     }
 
     void writeFavourites(const std::string& bytes) {
-        std::ofstream(folder.pathOf(Store::kFileName), std::ios::binary) << bytes;
+        std::ofstream(folder.pathOf(FavouritesStore::kFileName), std::ios::binary) << bytes;
     }
-    Store& store() { return static_cast<Store&>(*root->favourites().child()); }
+    FavouritesStore& store() { return static_cast<FavouritesStore&>(*root->favourites().child()); }
     // The favourites tab's toggle.
     void showFavourites() {
         TData d;
-        root->favourites().work(Store::In::toggle, d);
+        root->favourites().work(FavouritesStore::In::toggle, d);
         test::pump();
     }
     // Selects list position `position` with the keyboard, as a user would.
@@ -89,17 +86,17 @@ protected:
         test::pump();
     }
     void pressSaveAll() {
-        auto& strip = static_cast<Strip&>(*store().commandStrip().child());
+        auto& strip = static_cast<CommandStrip&>(*store().commandStrip().child());
         SendMessageW(strip.saveAllButton().handle(), BM_CLICK, 0, 0);
         test::pump();
     }
     void showNumber(const std::string& number) {
         TData d = TData::of(number);
-        root->navigationBar().work(Bar::In::number, d);
+        root->navigationBar().work(NavigationBar::In::number, d);
     }
     std::string barNumber() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     static std::string page(const std::vector<std::pair<std::string, std::string>>& quotes) {
@@ -110,7 +107,7 @@ protected:
 
     test::TempFolder folder;
     test::RecordingSideEffects effects;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(RootExports, SingleExportTakesTheSelectedFavouriteUnderItsNumber) {
@@ -204,8 +201,8 @@ TEST_F(RootExports, CancelWritesNothingAndAFailedWriteIsToldAndOpensNothing) {
         std::vector<std::string> files;
         for (const auto& f : std::filesystem::directory_iterator(folder.path()))
             files.push_back(f.path().filename().string());
-        EXPECT_EQ(files, std::vector<std::string>{Store::kFileName});
-        EXPECT_EQ(test::fileContent(folder.pathOf(Store::kFileName)), favourites);
+        EXPECT_EQ(files, std::vector<std::string>{FavouritesStore::kFileName});
+        EXPECT_EQ(test::fileContent(folder.pathOf(FavouritesStore::kFileName)), favourites);
     }
 }
 

@@ -23,15 +23,14 @@ using test::sameColor;
 const char* const kSite = "http://127.0.0.1:8314";
 const char* const kHome = "http://127.0.0.1:8314/";
 
-using Bar = TClassChildPanel_DBF628;
 
 class NavBarTest : public test::PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        host = std::make_unique<MultiElement>(hostFor<Bar>);
-        bar = &host->create<Bar>(*form, kSite, kHome);
-        for (std::uint16_t k = 0; k < Bar::Out::count; ++k) link(host->outputs[k], root, k);
+        host = std::make_unique<MultiElement>(hostFor<NavigationBar>);
+        bar = &host->create<NavigationBar>(*form, kSite, kHome);
+        for (std::uint16_t k = 0; k < NavigationBar::Out::count; ++k) link(host->outputs[k], root, k);
         test::pump();
     }
     void TearDown() override {
@@ -39,7 +38,7 @@ protected:
         PanelTest::TearDown();
     }
 
-    TClassChildPanel_DC4F38& group() { return static_cast<TClassChildPanel_DC4F38&>(*bar->buttonGroup().child()); }
+    ButtonGroup& group() { return static_cast<ButtonGroup&>(*bar->buttonGroup().child()); }
     HWND panel() { return bar->panel().handle(); }
 
     void send(std::uint16_t input, TData d) { host->work(input, d); }
@@ -50,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<MultiElement> host;
-    Bar* bar = nullptr;
+    NavigationBar* bar = nullptr;
     test::Recorder root;
 };
 
@@ -106,10 +105,10 @@ TEST_F(NavBarTest, StartsWithItsCaptionsAndEverythingEnabledAndShown) {
         EXPECT_TRUE(IsWindowVisible(c.window)) << c.text;
         EXPECT_TRUE(IsWindowEnabled(c.window)) << c.text;
     }
-    TData current = read(Bar::Get::currentNumber);
+    TData current = read(NavigationBar::Get::currentNumber);
     EXPECT_EQ(current.type, DataType::String);
     EXPECT_EQ(current.text, "----");
-    TData button = read(Bar::Get::previousButton);
+    TData button = read(NavigationBar::Get::previousButton);
     EXPECT_EQ(button.type, DataType::Integer);
     EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(button.integer)), group().previousButton().handle());
 }
@@ -133,23 +132,23 @@ TEST_F(NavBarTest, QuoteNumberAndTrafficTextsBecomeCaptionsAlsoWhileHidden) {
         THILabel& label;
         std::string caption;
     };
-    send(Bar::In::shown, TData::of(0));
+    send(NavigationBar::In::shown, TData::of(0));
     ASSERT_FALSE(IsWindowVisible(panel()));
     Case cases[] = {
-        {Bar::In::number, TData::of(1234), bar->numberLink(), "1234"},
-        {Bar::In::number, TData::of("12a"), bar->numberLink(), "12a"},
-        {Bar::In::number, TData::of(-7), bar->numberLink(), "-7"},
-        {Bar::In::number, TData::null(), bar->numberLink(), ""},
-        {Bar::In::sessionTraffic, TData::of("15 Кб за сессию"), bar->sessionTraffic(), "15 Кб за сессию"},
-        {Bar::In::totalTraffic, TData::of("2048 Кб всего"), bar->totalTraffic(), "2048 Кб всего"},
+        {NavigationBar::In::number, TData::of(1234), bar->numberLink(), "1234"},
+        {NavigationBar::In::number, TData::of("12a"), bar->numberLink(), "12a"},
+        {NavigationBar::In::number, TData::of(-7), bar->numberLink(), "-7"},
+        {NavigationBar::In::number, TData::null(), bar->numberLink(), ""},
+        {NavigationBar::In::sessionTraffic, TData::of("15 Кб за сессию"), bar->sessionTraffic(), "15 Кб за сессию"},
+        {NavigationBar::In::totalTraffic, TData::of("2048 Кб всего"), bar->totalTraffic(), "2048 Кб всего"},
     };
     for (Case& c : cases) {
         send(c.input, c.item);
         EXPECT_EQ(c.label.caption(), c.caption);
         EXPECT_EQ(test::windowText(c.label.handle()), c.caption);
     }
-    send(Bar::In::number, TData::of(1234));
-    TData current = read(Bar::Get::currentNumber);
+    send(NavigationBar::In::number, TData::of(1234));
+    TData current = read(NavigationBar::Get::currentNumber);
     EXPECT_EQ(current.type, DataType::String);
     EXPECT_EQ(current.text, "1234");
     EXPECT_TRUE(root.seen.empty()) << "captions fire nothing";
@@ -170,10 +169,10 @@ TEST_F(NavBarTest, PreviousEnabledAndBarShownFollowTheTruthRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // From the other state, so each case shows a change.
-        send(Bar::In::previousEnabled, TData::of(c.truth ? 0 : 1));
-        send(Bar::In::shown, TData::of(c.truth ? 0 : 1));
-        send(Bar::In::previousEnabled, c.item);
-        send(Bar::In::shown, c.item);
+        send(NavigationBar::In::previousEnabled, TData::of(c.truth ? 0 : 1));
+        send(NavigationBar::In::shown, TData::of(c.truth ? 0 : 1));
+        send(NavigationBar::In::previousEnabled, c.item);
+        send(NavigationBar::In::shown, c.item);
         EXPECT_EQ(IsWindowEnabled(previousWindow) != FALSE, c.truth);
         EXPECT_EQ(group().previousButton().state() == ButtonState::disabled, !c.truth);
         EXPECT_EQ(IsWindowVisible(panel()) != FALSE, c.truth);
@@ -190,9 +189,9 @@ TEST_F(NavBarTest, HiddenBarGivesItsRoomToTheClientArea) {
     THIPanel view(*form, fill);
     // Docked after the bar, so it fills what the bar leaves.
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537 - 44);
-    send(Bar::In::shown, TData::of(0));
+    send(NavigationBar::In::shown, TData::of(0));
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537);
-    send(Bar::In::shown, TData::of(1));
+    send(NavigationBar::In::shown, TData::of(1));
     EXPECT_EQ(test::rectIn(view.handle(), form->handle()).bottom, 537 - 44);
 }
 
@@ -204,10 +203,10 @@ TEST_F(NavBarTest, EachClickReachesItsOutputOrOpensItsAddress) {
         const char* opened;  // nullptr: nothing
     };
     const Case cases[] = {
-        {"next", [&] { return group().nextButton().handle(); }, Bar::Out::next, nullptr},
-        {"add", [&] { return group().addButton().handle(); }, Bar::Out::add, nullptr},
-        {"previous", [&] { return group().previousButton().handle(); }, Bar::Out::previous, nullptr},
-        {"quote number", [&] { return bar->numberLink().handle(); }, Bar::Out::openQuotePage, nullptr},
+        {"next", [&] { return group().nextButton().handle(); }, NavigationBar::Out::next, nullptr},
+        {"add", [&] { return group().addButton().handle(); }, NavigationBar::Out::add, nullptr},
+        {"previous", [&] { return group().previousButton().handle(); }, NavigationBar::Out::previous, nullptr},
+        {"quote number", [&] { return bar->numberLink().handle(); }, NavigationBar::Out::openQuotePage, nullptr},
         {"home page", [&] { return bar->homeLink().handle(); }, -1, kHome},
         {"site", [&] { return bar->siteLink().handle(); }, -1, kSite},
     };
@@ -235,7 +234,7 @@ TEST_F(NavBarTest, EachClickReachesItsOutputOrOpensItsAddress) {
 }
 
 TEST_F(NavBarTest, DisabledPreviousButtonFiresNothing) {
-    send(Bar::In::previousEnabled, TData::of(0));
+    send(NavigationBar::In::previousEnabled, TData::of(0));
     test::postClick(group().previousButton().handle());
     test::pumpFor(50);
     EXPECT_TRUE(root.seen.empty());
@@ -248,9 +247,9 @@ TEST_F(NavBarTest, SpaceOnTheFocusedButtonClicksIt) {
         std::uint16_t output;
     };
     const Case cases[] = {
-        {"next", [&]() -> ThiButtonEx& { return group().nextButton(); }, Bar::Out::next},
-        {"previous", [&]() -> ThiButtonEx& { return group().previousButton(); }, Bar::Out::previous},
-        {"add", [&]() -> ThiButtonEx& { return group().addButton(); }, Bar::Out::add},
+        {"next", [&]() -> ThiButtonEx& { return group().nextButton(); }, NavigationBar::Out::next},
+        {"previous", [&]() -> ThiButtonEx& { return group().previousButton(); }, NavigationBar::Out::previous},
+        {"add", [&]() -> ThiButtonEx& { return group().addButton(); }, NavigationBar::Out::add},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,7 +269,7 @@ TEST_F(NavBarTest, SpaceOnTheFocusedButtonClicksIt) {
 // gradient buttons in each of their states, by the colours of their looks.
 TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
     resizeClient(627, 537);
-    send(Bar::In::number, TData::of(1234));
+    send(NavigationBar::In::number, TData::of(1234));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     {
         Picture p(panel());
@@ -320,7 +319,7 @@ TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
     }
     {
         SCOPED_TRACE("disabled");
-        send(Bar::In::previousEnabled, TData::of(0));
+        send(NavigationBar::In::previousEnabled, TData::of(0));
         expectLook(previousButton, ButtonState::disabled);
     }
     {
@@ -335,7 +334,7 @@ TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
         expectLook(nextButton, ButtonState::pressed);
         PostMessageW(nextButton.handle(), WM_LBUTTONUP, 0, MAKELPARAM(45, 12));
         test::pump();
-        EXPECT_EQ(root.count(Bar::Out::next), 1u);
+        EXPECT_EQ(root.count(NavigationBar::Out::next), 1u);
     }
 }
 

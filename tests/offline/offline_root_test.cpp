@@ -37,7 +37,6 @@ namespace citrelle {
 namespace {
 
 using test::pumpUntil;
-using Bar = TClassChildPanel_DBF628;
 using Toolbar = MainToolbarPorts;
 
 const std::string kNoticeStart = "Цитаты из кэша от ";
@@ -104,7 +103,7 @@ protected:
         s.updateUrl = siteUrl + "/ver.txt";
         s.idleTimeoutMs = 3000;
         s.pageIdleTimeoutMs = 3000;
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        root = std::make_unique<RootContainer>(s);
     }
 
     // Waits until no transfer of the root runs and the view shows no loading message.
@@ -120,20 +119,20 @@ protected:
     }
     std::string view() { return root->quoteView().windowText(); }
     std::string notice() {
-        return static_cast<TClassChildPanelEx_DBA3C8&>(*root->headerPanel().child()).notice().windowText();
+        return static_cast<HeaderPanel&>(*root->headerPanel().child()).notice().windowText();
     }
     std::string number() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     void press(Output& out, TData d = {}) {
         fire(out, d);
         settle();
     }
-    void next() { press(root->navigationBar().outputs[Bar::Out::next]); }
+    void next() { press(root->navigationBar().outputs[NavigationBar::Out::next]); }
     // The quote-number link clicked.
-    void openQuotePage() { press(root->navigationBar().outputs[Bar::Out::openQuotePage]); }
+    void openQuotePage() { press(root->navigationBar().outputs[NavigationBar::Out::openQuotePage]); }
     void abyssTab() { press(root->mainToolbar().outputs[Toolbar::Out::abyssTab]); }
     // "Копировать" in the tray menu.
     void trayCopy() {
@@ -149,7 +148,7 @@ protected:
     test::SharedTempFile quotes{kQuotes};
     test::QuoteSite site;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
     // Goes after the root, which TearDown destroys first.
     std::unique_ptr<HeldCheck> check;
 };
@@ -431,7 +430,7 @@ TEST_F(Offline, CtrlCAndTheTrayMenuCopyTheQuoteWithItsNumberAndPage) {
     // A message in the view is no quote: the clipboard keeps what it had.
     site.setFault("delay", "/forweb/index.php", 1500);
     TData none;
-    fire(root->navigationBar().outputs[Bar::Out::next], none);
+    fire(root->navigationBar().outputs[NavigationBar::Out::next], none);
     ASSERT_EQ(view(), kRandomLoading);
     ASSERT_TRUE(copyToClipboard(form.handle(), "before"));
     trayCopy();

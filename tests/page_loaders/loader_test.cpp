@@ -68,9 +68,9 @@ protected:
     // The approved loader or the abyss loader, with its source on display.
     void build(bool approved) {
         if (approved)
-            buildLoader<TClassMultiElementEx_E086E8>(2);
+            buildLoader<ApprovedPageLoader>(Source::approved);
         else
-            buildLoader<TClassMultiElementEx_DF49E4>(0);
+            buildLoader<AbyssPageLoader>(Source::abyss);
     }
     template <class Kind>
     void buildLoader(std::int32_t shownSource) {

@@ -31,7 +31,6 @@ namespace citrelle {
 namespace {
 
 using test::pumpUntil;
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 using Toolbar = MainToolbarPorts;
 
@@ -63,7 +62,7 @@ protected:
         s.pageFolder = pages.name1251() + "\\";
         s.pageIdleTimeoutMs = pageIdleTimeoutMs;
         s.pageMaxSize = 1024 * 1024;
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        root = std::make_unique<RootContainer>(s);
         engine().start();
         ASSERT_TRUE(pumpUntil([&] { return (shown() != kRandomLoading || !site) && idle(); }, 15000));
         test::pumpFor(100);
@@ -83,7 +82,7 @@ protected:
     std::string shown() { return root->quoteView().windowText(); }
     std::string number() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     int requests(const std::string& path) {
@@ -95,8 +94,8 @@ protected:
     void abyssTab() { fireOutput(root->mainToolbar().outputs[Toolbar::Out::abyssTab]); }
     void randomTab() { fireOutput(root->mainToolbar().outputs[Toolbar::Out::randomTab]); }
     void approvedTab() { fireOutput(root->mainToolbar().outputs[Toolbar::Out::approvedTab], TData::of(2)); }
-    void next() { fireOutput(root->navigationBar().outputs[Bar::Out::next]); }
-    void previous() { fireOutput(root->navigationBar().outputs[Bar::Out::previous]); }
+    void next() { fireOutput(root->navigationBar().outputs[NavigationBar::Out::next]); }
+    void previous() { fireOutput(root->navigationBar().outputs[NavigationBar::Out::previous]); }
     // Waits until no transfer runs and the view shows `text` (busy ends just
     // before a transfer's last report is handled).
     void settleOn(const std::string& text) {
@@ -114,7 +113,7 @@ protected:
     std::string base;
     test::TempFolder pages;
     test::RecordingSideEffects effects;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(RootPageLoaders, TabsShowTheirPagesEachFromAFileOfItsOwn) {
@@ -135,8 +134,8 @@ TEST_F(RootPageLoaders, TabsShowTheirPagesEachFromAFileOfItsOwn) {
     EXPECT_EQ(root->progressBar().position(), 1);  // 3>1, as it is
 
     // Each page in its own file, and its buffer holds it cleaned.
-    const auto abyssPage = pageFile(TClassMultiElementEx_DF49E4::kPageFile);
-    const auto approvedPage = pageFile(TClassMultiElementEx_E086E8::kPageFile);
+    const auto abyssPage = pageFile(AbyssPageLoader::kPageFile);
+    const auto approvedPage = pageFile(ApprovedPageLoader::kPageFile);
     ASSERT_TRUE(abyssPage && approvedPage);
     EXPECT_NE(abyssPage->find("[ <a href=\"/quote/7/rulez\""), std::string::npos);
     EXPECT_NE(approvedPage->find("/discuss/9"), std::string::npos);
@@ -204,8 +203,8 @@ TEST_F(RootPageLoaders, AFetchWithoutQuotesSaysWhyAndWaitsForTheNextPress) {
         bool approved;
     };
     const Source sources[] = {
-        {"abyss", "/abyss/", TClassMultiElementEx_DF49E4::kPageFile, "A", "7", false},
-        {"approved", "/", TClassMultiElementEx_E086E8::kPageFile, "C\r\nD", "9", true},
+        {"abyss", "/abyss/", AbyssPageLoader::kPageFile, "A", "7", false},
+        {"approved", "/", ApprovedPageLoader::kPageFile, "C\r\nD", "9", true},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
@@ -263,7 +262,7 @@ TEST_F(RootPageLoaders, AnUnreachableSiteSaysSoOnEachPress) {
         EXPECT_FALSE(idle());
         settleOn(unreachable);
     }
-    EXPECT_FALSE(pageFile(TClassMultiElementEx_DF49E4::kPageFile));
+    EXPECT_FALSE(pageFile(AbyssPageLoader::kPageFile));
     EXPECT_TRUE(effects.texts("messageBox").empty());
 }
 

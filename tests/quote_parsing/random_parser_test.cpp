@@ -12,7 +12,6 @@
 namespace citrelle {
 namespace {
 
-using Parser = TClassMultiElement_D6B1E0;
 
 std::string script(const std::string& address, const std::string& text) {
     return "document.write('<' + 'div id=\"b_q\"><' + 'a href=\"" + address +
@@ -28,27 +27,27 @@ class RandomParser : public ::testing::Test {
 protected:
     void SetUp() override {
         engine().reset();
-        host.create<Parser>();
-        link(host.outputs[Parser::Out::quoteText], view);
-        link(host.outputs[Parser::Out::noQuote], noQuote);
-        link(host.dataInputs[Parser::Read::answer], view);
+        host.create<RandomQuoteParser>();
+        link(host.outputs[RandomQuoteParser::Out::quoteText], view);
+        link(host.outputs[RandomQuoteParser::Out::noQuote], noQuote);
+        link(host.dataInputs[RandomQuoteParser::Read::answer], view);
         engine().start();
     }
     void TearDown() override { engine().reset(); }
     void parse(const std::string& answer) {
         view.answer = TData::of(answer);
         TData d;
-        host.work(Parser::In::parse, d);
+        host.work(RandomQuoteParser::In::parse, d);
     }
     void openPage() {
         TData d;
-        host.work(Parser::In::openQuotePage, d);
+        host.work(RandomQuoteParser::In::openQuotePage, d);
     }
 
     test::RecordingSideEffects shell;
     test::Recorder view;  // takes the texts shown; answers the script as a data source
     test::Recorder noQuote;
-    MultiElement host{hostFor<Parser>};
+    MultiElement host{hostFor<RandomQuoteParser>};
 };
 
 TEST_F(RandomParser, DecodesTheQuoteAndOpensItsPage) {
@@ -130,7 +129,7 @@ TEST_F(RandomParser, PageAddressSurvivesAnAnswerWithoutLink) {
 TEST_F(RandomParser, AGivenPageAddressReplacesTheLastAnswersUntilTheNext) {
     const auto give = [&](const std::string& address) {
         TData d = TData::of(address);
-        host.work(Parser::In::pageAddress, d);
+        host.work(RandomQuoteParser::In::pageAddress, d);
     };
     parse(script("http://site/quote/7", "x"));
     give("http://site/quote/8");

@@ -26,7 +26,6 @@ namespace citrelle {
 namespace {
 
 using test::pumpUntil;
-using Bar = TClassChildPanel_DBF628;
 using Failure = THIHTTP_Get::Failure;
 
 const std::string kLoadingText = "Загрузка цитаты, подождите.......";
@@ -111,7 +110,7 @@ protected:
         settings.siteUrl = on.baseUrl();
         settings.homeUrl = on.baseUrl() + "/";
         settings.updateUrl = on.baseUrl() + "/ver.txt";
-        root = std::make_unique<TClassMainForm_D67FF0>(settings);
+        root = std::make_unique<RootContainer>(settings);
         engine().start();
     }
 
@@ -125,13 +124,13 @@ protected:
     bool endedShowing(const std::string& text) { return !busy() && shown() == text; }
     std::string number() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     // "Дальше >>>": the loading message and, unless one runs, a transfer.
     void next() {
         TData none;
-        fire(root->navigationBar().outputs[Bar::Out::next], none);
+        fire(root->navigationBar().outputs[NavigationBar::Out::next], none);
         EXPECT_EQ(shown(), kLoadingText);
     }
     void fireToolbar(std::uint16_t output) {
@@ -142,7 +141,7 @@ protected:
     test::RecordingSideEffects effects;
     test::SharedTempFile quotes{"== " + kQuoteNumber + "\n" + kQuote + "\n"};
     ProgramSettings settings;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(RandomFailures, EachFaultIsToldAndTheNextPressFetchesAgain) {
@@ -261,7 +260,7 @@ TEST_F(RandomFailures, ACertificateTheSystemDoesNotTrustIsToldAsSuch) {
     test::QuoteSite site;
     const std::string tls = std::string(CITRELLE_TLS_DIR) + "/stranger-";
     settings.siteUrl = site.startWithTls(tls + "cert.pem", tls + "key.pem");
-    root = std::make_unique<TClassMainForm_D67FF0>(settings);
+    root = std::make_unique<RootContainer>(settings);
     engine().start();
     EXPECT_TRUE(pumpUntil([&] { return endedShowing(failureText(Failure::Untrusted)); }, 15000)) << shown();
 }

@@ -21,6 +21,7 @@
 #include "core/win/rich_edit.h"
 #include "panels/navigation_bar.h"
 #include "quotes/page_loader_ports.h"
+#include "quotes/quote_source.h"
 #include "shell/root_container.h"
 #include "shell/root_units.h"
 #include "tests/support/recording_side_effects.h"
@@ -35,7 +36,6 @@ namespace {
 
 using test::pumpUntil;
 using test::QuoteSite;
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 using Toolbar = MainToolbarPorts;
 
@@ -78,7 +78,7 @@ protected:
 
     // Builds the root on the site and runs its start-up sequence.
     void startRoot(ProgramSettings settings) {
-        root = std::make_unique<TClassMainForm_D67FF0>(settings);
+        root = std::make_unique<RootContainer>(settings);
         engine().start();
     }
     void startRoot() {
@@ -97,7 +97,7 @@ protected:
     }
     std::string number() {
         TData d;
-        root->navigationBar().get(Bar::Get::currentNumber, d);
+        root->navigationBar().get(NavigationBar::Get::currentNumber, d);
         return toText(d);
     }
     std::string lastRandomNumber() {
@@ -120,7 +120,7 @@ protected:
     test::RecordingSideEffects effects;
     QuoteSite site;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
@@ -139,7 +139,7 @@ TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
     EXPECT_EQ(randomRequests(), 1);
 
     // The quote-number link opens the quote's own page on the site.
-    fireOutput(root->navigationBar().outputs[Bar::Out::openQuotePage]);
+    fireOutput(root->navigationBar().outputs[NavigationBar::Out::openQuotePage]);
     ASSERT_FALSE(effects.calls.empty());
     EXPECT_EQ(effects.calls.back().kind, "shellOpen");
     EXPECT_EQ(effects.calls.back().text, base + "/quote/42");
@@ -176,14 +176,14 @@ TEST_F(Root, NextWhileBusyStartsNoSecondRequest) {
     base = site.start("--data " + quotes.unixPath());
     site.setFault("delay", "/forweb/index.php", 1500);
     startRoot();
-    fireOutput(root->navigationBar().outputs[Bar::Out::next]);  // "Дальше >>>" while the first transfer runs
+    fireOutput(root->navigationBar().outputs[NavigationBar::Out::next]);  // "Дальше >>>" while the first transfer runs
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 1);
 
     // Once idle, next fetches again.
     site.clearFaults();
-    fireOutput(root->navigationBar().outputs[Bar::Out::next]);
+    fireOutput(root->navigationBar().outputs[NavigationBar::Out::next]);
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 2);
@@ -226,7 +226,7 @@ TEST_F(Root, TheConnectivityCheckResolvesTheSitesHostUnlessTheSettingsNameOne) {
         std::ofstream(folder.pathOf("settings.ini"), std::ios::binary | std::ios::trunc)
             << "[program]\r\n" << c.keys << "\r\n";
         root.reset();
-        root = std::make_unique<TClassMainForm_D67FF0>(loadProgramSettings(file));
+        root = std::make_unique<RootContainer>(loadProgramSettings(file));
         EXPECT_EQ(root->connectivity().Host, c.host);
     }
 }
@@ -260,23 +260,23 @@ TEST_F(Root, SourceTabsSwitchWhereNextGoes) {
     startRoot();
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
 
-    // Approved: the source becomes 2; next no longer asks the random script.
-    TData two = TData::of(2);
-    fire(root->mainToolbar().outputs[Toolbar::Out::approvedTab], two);
+    // Approved: the source becomes approved; next no longer asks the random script.
+    TData approved = TData::of(Source::approved);
+    fire(root->mainToolbar().outputs[Toolbar::Out::approvedTab], approved);
     TData source;
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 2);
-    fireOutput(root->navigationBar().outputs[Bar::Out::next]);
+    EXPECT_EQ(toInteger(source), Source::approved);
+    fireOutput(root->navigationBar().outputs[NavigationBar::Out::next]);
     test::pumpFor(300);
     EXPECT_EQ(randomRequests(), 1);
 
-    // Favourites leave the source alone; random makes it 1 and fetches.
+    // Favourites leave the source alone; random makes it random and fetches.
     fireOutput(root->mainToolbar().outputs[Toolbar::Out::favouritesTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 2);
+    EXPECT_EQ(toInteger(source), Source::approved);
     fireOutput(root->mainToolbar().outputs[Toolbar::Out::randomTab]);
     root->sourceMemory().get(THIMemory::Get::value, source);
-    EXPECT_EQ(toInteger(source), 1);
+    EXPECT_EQ(toInteger(source), Source::random);
     EXPECT_EQ(shown(), kLoading);
     ASSERT_TRUE(pumpUntil([&] { return shown() == kQuote42 && !busy(); }, 15000));
     EXPECT_EQ(randomRequests(), 2);

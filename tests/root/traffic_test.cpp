@@ -22,7 +22,6 @@
 namespace citrelle {
 namespace {
 
-using Bar = TClassChildPanel_DBF628;
 using Loader = PageLoaderPorts;
 
 const std::string kSettingsFile = programFolder() + "settings.ini";
@@ -65,7 +64,7 @@ protected:
         s.siteUrl = siteUrl;
         s.homeUrl = siteUrl + "/";
         s.updateUrl = siteUrl + "/ver.txt";
-        root = std::make_unique<TClassMainForm_D67FF0>(s);
+        root = std::make_unique<RootContainer>(s);
         engine().start();
     }
     void restartRoot() {
@@ -74,7 +73,7 @@ protected:
         startRoot();
     }
 
-    Bar& bar() { return *static_cast<Bar*>(root->navigationBar().child()); }
+    NavigationBar& bar() { return *static_cast<NavigationBar*>(root->navigationBar().child()); }
     std::string session() { return bar().sessionTraffic().caption(); }
     std::string total() { return bar().totalTraffic().caption(); }
     // The kilobytes the bar shows and the bytes the file holds.
@@ -86,7 +85,7 @@ protected:
 
     void reportPage(MultiElement& loader, TData size) { fire(loader.outputs[Loader::Out::pageSize], size); }
 
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(Traffic, FirstStartWritesAZeroTotal) {

@@ -31,7 +31,6 @@ namespace {
 
 using test::pumpUntil;
 using test::sameColor;
-using Strip = TClassChildPanelEx_DD33B8;
 
 // The window's client area as it is on the screen, every child painted by itself.
 class ScreenShot {
@@ -95,14 +94,14 @@ protected:
         s.updateUrl = base + "/ver.txt";
         return s;
     }
-    void build() { root = std::make_unique<TClassMainForm_D67FF0>(settings()); }
+    void build() { root = std::make_unique<RootContainer>(settings()); }
 
-    Strip& strip() {
-        auto& toolbar = static_cast<TClassChildPanelEx_DD1208&>(*root->mainToolbar().child());
-        return static_cast<Strip&>(*toolbar.tabStrip().child());
+    TabStrip& strip() {
+        auto& toolbar = static_cast<MainToolbar&>(*root->mainToolbar().child());
+        return static_cast<TabStrip&>(*toolbar.tabStrip().child());
     }
-    TClassChildPanelEx_DBA3C8& header() { return static_cast<TClassChildPanelEx_DBA3C8&>(*root->headerPanel().child()); }
-    TClassChildPanel_DBF628& bar() { return static_cast<TClassChildPanel_DBF628&>(*root->navigationBar().child()); }
+    HeaderPanel& header() { return static_cast<HeaderPanel&>(*root->headerPanel().child()); }
+    NavigationBar& bar() { return static_cast<NavigationBar&>(*root->navigationBar().child()); }
     std::string title() { return header().title().windowText(); }
     bool busy() {
         TData d;
@@ -113,7 +112,7 @@ protected:
     test::RecordingSideEffects effects;
     test::QuoteSite site;
     std::string base;
-    std::unique_ptr<TClassMainForm_D67FF0> root;
+    std::unique_ptr<RootContainer> root;
 };
 
 TEST_F(WholeWindow, EveryStripIsInItsPlaceAndColour) {
@@ -122,7 +121,7 @@ TEST_F(WholeWindow, EveryStripIsInItsPlaceAndColour) {
     HWND form = root->mainForm().handle();
     ASSERT_TRUE(pumpUntil([&] { return !busy() && root->quoteView().windowText().find("Загрузка") != 0; }, 15000));
     // The start-up timer has put the best quotes tab in front.
-    ASSERT_TRUE(pumpUntil([&] { return GetWindow(strip().panel().handle(), GW_CHILD) == strip().tab(Strip::random).handle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return GetWindow(strip().panel().handle(), GW_CHILD) == strip().tab(TabStrip::random).handle(); }));
     RECT client;
     GetClientRect(form, &client);
     const int h = client.bottom;
@@ -161,16 +160,16 @@ TEST_F(WholeWindow, RealTabsSwitchTheSourceTitleAndBar) {
     ASSERT_TRUE(pumpUntil([&] { return !busy(); }, 15000));
     HWND barPanel = bar().panel().handle();
     struct Step {
-        Strip::Tab tab;
+        TabStrip::Tab tab;
         const char* title;
         bool barShown;
     };
     const Step steps[] = {
-        {Strip::abyss, "Цитаты Бездны", true},
-        {Strip::favourites, "Избранное", false},
-        {Strip::favourites, "Избранное", false},
-        {Strip::approved, "Апрувированные цитаты", true},
-        {Strip::random, "Лучшие цитаты портала", true},
+        {TabStrip::abyss, "Цитаты Бездны", true},
+        {TabStrip::favourites, "Избранное", false},
+        {TabStrip::favourites, "Избранное", false},
+        {TabStrip::approved, "Апрувированные цитаты", true},
+        {TabStrip::random, "Лучшие цитаты портала", true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.title);

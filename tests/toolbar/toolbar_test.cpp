@@ -19,31 +19,29 @@
 namespace citrelle {
 namespace {
 
-using Toolbar = TClassChildPanelEx_DD1208;
-using Strip = TClassChildPanelEx_DD33B8;
 
 // Builds the toolbar in `form` with every output recorded.
 struct ToolbarUnderTest {
-    explicit ToolbarUnderTest(Win& form) : host(std::make_unique<MultiElement>(hostFor<Toolbar>)) {
-        toolbar = &host->create<Toolbar>(form);
-        for (std::uint16_t k = 0; k < Toolbar::Out::count; ++k) link(host->outputs[k], root, k);
+    explicit ToolbarUnderTest(Win& form) : host(std::make_unique<MultiElement>(hostFor<MainToolbar>)) {
+        toolbar = &host->create<MainToolbar>(form);
+        for (std::uint16_t k = 0; k < MainToolbar::Out::count; ++k) link(host->outputs[k], root, k);
     }
-    Strip& strip() { return static_cast<Strip&>(*toolbar->tabStrip().child()); }
-    HWND tab(Strip::Tab t) { return strip().tab(t).handle(); }
+    TabStrip& strip() { return static_cast<TabStrip&>(*toolbar->tabStrip().child()); }
+    HWND tab(TabStrip::Tab t) { return strip().tab(t).handle(); }
 
     // The stacking order of the buttons, top first: A to D for the tabs, F for the font button.
     std::string order() {
         std::string letters;
         for (HWND w = GetWindow(strip().panel().handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            for (int t = Strip::approved; t <= Strip::favourites; ++t)
-                if (w == tab(static_cast<Strip::Tab>(t))) letters += static_cast<char>('A' + t);
+            for (int t = TabStrip::approved; t <= TabStrip::favourites; ++t)
+                if (w == tab(static_cast<TabStrip::Tab>(t))) letters += static_cast<char>('A' + t);
             if (w == strip().fontButton().handle()) letters += 'F';
         }
         return letters;
     }
 
     std::unique_ptr<MultiElement> host;
-    Toolbar* toolbar = nullptr;
+    MainToolbar* toolbar = nullptr;
     test::Recorder root;
 };
 
@@ -86,19 +84,19 @@ TEST_F(ToolbarTest, StartsWithTheBestQuotesTabInFrontAndFiresNothing) {
 
 TEST_F(ToolbarTest, EachTabComesToTheFrontAndFiresItsOutputs) {
     struct Step {
-        Strip::Tab tab;
+        TabStrip::Tab tab;
         const char* order;  // top first, after the click
         std::vector<std::string> outputs;
     };
     const Step steps[] = {
-        {Strip::approved, "AFBCD", {"9:2", "11"}},
-        {Strip::abyss, "BFACD", {"7", "11"}},
-        {Strip::random, "CFABD", {"8", "11"}},
+        {TabStrip::approved, "AFBCD", {"9:2", "11"}},
+        {TabStrip::abyss, "BFACD", {"7", "11"}},
+        {TabStrip::random, "CFABD", {"8", "11"}},
         // The favourites tab toggles: twice in a row, in front both times, hiding nothing.
-        {Strip::favourites, "DFABC", {"1"}},
-        {Strip::favourites, "DFABC", {"1"}},
+        {TabStrip::favourites, "DFABC", {"1"}},
+        {TabStrip::favourites, "DFABC", {"1"}},
         // A source tab while the favourites are shown: the source first, then the favourites hidden.
-        {Strip::abyss, "BFACD", {"7", "11"}},
+        {TabStrip::abyss, "BFACD", {"7", "11"}},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -140,8 +138,8 @@ TEST_F(ToolbarTest, TabsCarryTheirLabelsAndArePressedWithTheSpaceKey) {
         const char* label;
     };
     const Case cases[] = {
-        {bar->tab(Strip::approved), "Аппрувир"}, {bar->tab(Strip::abyss), "Бездна"},
-        {bar->tab(Strip::random), "Лучшие"},     {bar->tab(Strip::favourites), "Избранное"},
+        {bar->tab(TabStrip::approved), "Аппрувир"}, {bar->tab(TabStrip::abyss), "Бездна"},
+        {bar->tab(TabStrip::random), "Лучшие"},     {bar->tab(TabStrip::favourites), "Избранное"},
         {bar->strip().fontButton().handle(), "Шрифт"},
     };
     for (const Case& c : cases) {
@@ -152,14 +150,14 @@ TEST_F(ToolbarTest, TabsCarryTheirLabelsAndArePressedWithTheSpaceKey) {
 
     // Tab visits every button, through the toolbar's panels.
     std::vector<HWND> visited;
-    HWND at = bar->tab(Strip::random);
+    HWND at = bar->tab(TabStrip::random);
     for (int i = 0; i < 5; ++i) {
         visited.push_back(at);
         at = GetNextDlgTabItem(form->handle(), at, FALSE);
     }
     for (const Case& c : cases) EXPECT_NE(std::find(visited.begin(), visited.end(), c.button), visited.end()) << c.label;
 
-    HWND abyss = bar->tab(Strip::abyss);
+    HWND abyss = bar->tab(TabStrip::abyss);
     SetFocus(abyss);
     ASSERT_EQ(GetFocus(), abyss);
     bar->root.seen.clear();
@@ -175,8 +173,8 @@ TEST_F(ToolbarTest, FillsTheTopOfTheWindowWithTheTabsOverlapping) {
     EXPECT_TRUE(test::sameRect(test::rectInParent(bar->toolbar->panel().handle()), RECT{0, 0, 627, 24}));
     EXPECT_TRUE(test::sameRect(test::rectInParent(bar->strip().panel().handle()), RECT{0, 0, 627, 24}));
     const int lefts[] = {5, 82, 159, 236};
-    for (int t = Strip::approved; t <= Strip::favourites; ++t)
-        EXPECT_TRUE(test::sameRect(test::rectInParent(bar->tab(static_cast<Strip::Tab>(t))),
+    for (int t = TabStrip::approved; t <= TabStrip::favourites; ++t)
+        EXPECT_TRUE(test::sameRect(test::rectInParent(bar->tab(static_cast<TabStrip::Tab>(t))),
                                    RECT{lefts[t], 5, lefts[t] + 85, 25}));
     EXPECT_TRUE(test::sameRect(test::rectInParent(bar->strip().fontButton().handle()), RECT{316, 5, 401, 25}));
 }
@@ -187,7 +185,7 @@ class ToolbarKeyboardTest : public test::WindowTest {};
 TEST_F(ToolbarKeyboardTest, TabKeyInTheMessageLoopMovesTheFocusToTheNextButton) {
     ToolbarUnderTest bar(*form);
     ASSERT_TRUE(test::pumpUntil([&] { return bar.order() == "CFABD"; }));
-    HWND start = bar.tab(Strip::random);
+    HWND start = bar.tab(TabStrip::random);
     SetFocus(start);
     ASSERT_EQ(GetFocus(), start);
     static HWND focusAfterTab;

@@ -16,7 +16,6 @@
 namespace citrelle {
 namespace {
 
-using Check = TClassMultiElementEx_DE3708;
 
 std::string updateMessage(const std::string& size, const std::string& version, const std::string& address,
                           const std::string& whatsNew) {
@@ -44,10 +43,10 @@ protected:
         runCheckOn(site->baseUrl() + "/ver.txt");
     }
     void runCheckOn(const std::string& url) {
-        host = std::make_unique<MultiElement>(hostFor<Check>);
-        check = &host->create<Check>(*form, UpdateCheckSettings{.url = url});
+        host = std::make_unique<MultiElement>(hostFor<UpdateCheck>);
+        check = &host->create<UpdateCheck>(*form, UpdateCheckSettings{.url = url});
         TData start = TData::of("ignored");
-        host->work(Check::In::start, start);
+        host->work(UpdateCheck::In::start, start);
         ASSERT_TRUE(test::pumpUntil([&] { return !busy(); }, 10000));
         // The box comes from a 1 ms timer started before the transfer ended.
         test::pumpFor(200);
@@ -64,7 +63,7 @@ protected:
 
     static std::unique_ptr<test::QuoteSite> site;
     std::unique_ptr<MultiElement> host;
-    Check* check = nullptr;
+    UpdateCheck* check = nullptr;
 };
 
 std::unique_ptr<test::QuoteSite> UpdateCheckTest::site;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/win/memo.h"
+#include "core/win/top_level.h"
 #include "tests/support/win/picture.h"
 #include "tests/support/win/window_fixtures.h"
 #include "tests/support/win/window_helpers.h"
@@ -59,7 +60,7 @@ TEST_F(LayoutTest, MainWindowStripsAtTwoSizes) {
 // layouts are flushed, parents first, and ends where docking at once puts it.
 TEST_F(LayoutTest, DeferredDockingEndsWhereDockingAtOnceDoes) {
     resizeClient(627, 537);
-    form->deferLayouts();
+    form->topLevelPart()->deferLayouts();
     THIMemo view(*form, docked(align::Client, 627, 527));
     TestPanel toolbar(*form, docked(align::Top, 627, 43));
     TestPanel bar(*form, docked(align::Bottom, 627, 44));
@@ -68,7 +69,7 @@ TEST_F(LayoutTest, DeferredDockingEndsWhereDockingAtOnceDoes) {
     EXPECT_TRUE(sameRect(test::rectInParent(view.handle()), RECT{0, 0, 627, 527}))
         << "docked before the flush: " << show(test::rectInParent(view.handle()));
 
-    form->flushLayouts();
+    form->topLevelPart()->flushLayouts();
     EXPECT_TRUE(sameRect(test::rectInParent(toolbar.handle()), RECT{0, 0, 627, 43}));
     EXPECT_TRUE(sameRect(test::rectInParent(bar.handle()), RECT{0, 493, 627, 537}));
     EXPECT_TRUE(sameRect(test::rectInParent(view.handle()), RECT{0, 43, 627, 493}))
@@ -204,13 +205,13 @@ TEST_F(LayoutTest, HintsShareOneTooltipPerTopLevelWindow) {
 // Hints made while the window is built join the tooltip once it is idle, each
 // with its last text; a window gone by then is left out.
 TEST_F(LayoutTest, HintsMadeWhileTheWindowIsBuiltJoinTheTooltipWhenIdle) {
-    form->deferLayouts();
+    form->topLevelPart()->deferLayouts();
     TestPanel a(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Предыдущая цитата"});
     TestPanel b(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Следующая"});
     auto gone = std::make_unique<TestPanel>(*form, WinSettings{.Width = 50, .Height = 20, .Hint = "Удалить"});
     b.setHint("Следующая цитата");
     gone.reset();
-    form->flushLayouts();
+    form->topLevelPart()->flushLayouts();
     EXPECT_TRUE(tooltipsOf(form->handle()).empty()) << "registered before the window was idle";
 
     std::vector<HWND> tips;

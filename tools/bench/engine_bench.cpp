@@ -285,7 +285,7 @@ public:
     AbyssPagePath() : Container(In::count, 0) {
         Wiring wire(*this);
         const Port pageText{buffer, THIMemory::Get::value};
-        auto& cutPage = wirePageCutting(wire, TClassMultiElementEx_DF49E4::kSource, pageText,
+        auto& cutPage = wirePageCutting(wire, AbyssPageLoader::kSource, pageText,
                                         {buffer, THIMemory::In::store}, texts, numbers);
 
         auto& quote = make<THIArrayRW>();

@@ -1,1 +1,0 @@
-// Keeps the window kinds library non-empty while it grows.
