@@ -329,9 +329,19 @@ TEST_F(NavBarTest, PaintedBarShowsItsColoursAndEachButtonState) {
     }
     {
         SCOPED_TRACE("pressed");
-        PostMessageW(nextButton.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 12));
-        test::pump();
+        // A window of another suite on the same display may take the activation, and
+        // the capture with it, while the button is held: it is pressed again until the
+        // press holds.
+        auto press = [&] {
+            return test::pumpUntil([&] {
+                if (nextButton.state() == ButtonState::pressed) return true;
+                PostMessageW(nextButton.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 12));
+                return false;
+            });
+        };
+        ASSERT_TRUE(press());
         expectLook(nextButton, ButtonState::pressed);
+        ASSERT_TRUE(press());
         PostMessageW(nextButton.handle(), WM_LBUTTONUP, 0, MAKELPARAM(45, 12));
         test::pump();
         EXPECT_EQ(root.count(NavigationBar::Out::next), 1u);

@@ -68,6 +68,11 @@ void postClick(HWND window) {
 void mouseOver(HWND window) {
     const POINT p = middleOf(window);
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    // The window asked the system to tell it when the pointer leaves; the system would
+    // find the real pointer elsewhere at a moment of its own and end the hover in the
+    // middle of the test. The test says when it leaves.
+    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_LEAVE, window, 0};
+    TrackMouseEvent(&cancel);
     pump();
 }
 

@@ -28,7 +28,7 @@ void postClick(HWND window);
 
 // The mouse moving over the middle of `window`, and leaving it, as the window
 // sees them; the real pointer stays where it is, because it is shared by every
-// program on the display.
+// program on the display. The hover lasts until mouseLeave().
 void mouseOver(HWND window);
 void mouseLeave(HWND window);
 
