@@ -291,8 +291,9 @@ bool exportTo(const Program& program, const std::wstring& path) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL, kHungMs, &result);
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    // The replace question, when it comes, comes at once.
-    const auto deadline = Clock::now() + 2s;
+    // The dialog closes, or asks whether to replace the file; on a busy machine either
+    // can take seconds.
+    const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
         const HWND box = program.dialog();
         if (!box) return true;
