@@ -37,6 +37,11 @@ function(citrelle_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} ${CITRELLE_GTEST_LIBS})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A suite's own code is compiled without optimising: GoogleTest's macros make it most
+  # of the Release build's compile time, and the program's code it tests stays as built.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
