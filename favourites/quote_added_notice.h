@@ -1,8 +1,10 @@
 // The quote-added notice: "Цитата добавлена" over the quote view for a second.
-// Its panel is made right after the main window, so every window made later
-// lies above it; showing it raises the panel to the top, and the timer's one
-// tick lowers it to the bottom again. A second show while it is up leaves the
-// running second as it is.
+// Its panel lies behind every other window of the main window; showing it
+// raises the panel to the top, and the timer's one tick lowers it to the
+// bottom again. A second show while it is up leaves the running second as it is.
+// The panel's windows are made on the first show (or the first call of an
+// accessor below), at the bottom of the stacking order, where a panel made
+// right after the main window would lie.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +34,17 @@ public:
     // `parent`: the main window.
     explicit TClassChildPanelEx_D6D014(Win& parent);
 
-    THIPanel& panel() { return *panel_; }
-    THILabel& label() { return *label_; }
+    THIPanel& panel();
+    THIPanel* panelIfMade() { return panel_; }
+    THILabel& label() { panel(); return *label_; }
     THITimer& timer() { return *timer_; }
 
 private:
-    THIPanel* panel_;
-    THILabel* label_;
+    void makePanel();
+
+    Win& parent_;
+    THIPanel* panel_ = nullptr;
+    THILabel* label_ = nullptr;
     THITimer* timer_;
 };
 

@@ -23,6 +23,31 @@ WinSettings labelWindow(int left, int width, int align, FontInfo font) {
             .Font = std::move(font)};
 }
 
+WinSettings noticeWindow() {
+    // Hidden while there is no notice, so that the title keeps its width.
+    WinSettings window = labelWindow(370, 200, align::Right, defaultFont());
+    window.Visible = false;
+    return window;
+}
+
+// The notice label's inputs `text` and `visible`: most runs never show a
+// notice, so an empty text or a hide leaves a label never made as it is.
+class NoticeSteps final : public Element {
+public:
+    struct In {
+        enum : std::uint16_t { text = THILabel::In::text, visible = THILabel::In::visible };
+    };
+    explicit NoticeSteps(HeaderPanel& header) : header_(header) {}
+
+    void work(std::uint16_t port, TData& d) override {
+        const bool nothingToShow = port == In::text ? toText(d).empty() : !isTrue(d);
+        if (header_.noticeIfMade() || !nothingToShow) header_.notice().work(port, d);
+    }
+
+private:
+    HeaderPanel& header_;
+};
+
 }  // namespace
 
 std::string aboutText(const AboutFacts& facts) {
@@ -45,10 +70,6 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
                              LabelSettings{.Caption = "Лучшие цитаты портала", .Alignment = alignment::Center});
     credit_ = &make<THILabel>(*panel_, labelWindow(473, 55, align::Right, defaultFont()),
                               LabelSettings{.Caption = "By Dovrane", .Alignment = alignment::Center});
-    // Hidden while there is no notice, so that the title keeps its width.
-    WinSettings noticeWindow = labelWindow(370, 200, align::Right, defaultFont());
-    noticeWindow.Visible = false;
-    notice_ = &make<THILabel>(*panel_, noticeWindow, LabelSettings{.Caption = "", .Alignment = alignment::Right});
     auto& aboutBox = make<THIMessage>(*panel_);
     aboutBox.Message = aboutText(about);
     aboutBox.Caption = "Citrelle";
@@ -73,16 +94,24 @@ TClassChildPanelEx_DBA3C8::TClassChildPanelEx_DBA3C8(Win& parent, const AboutFac
     link(ports().dataInputs[Get::settingsPath], path, THIMemory::Get::value);
 
     link(ports().outputs[In::title], *title_, THILabel::In::text);
+    auto& noticeSteps = make<NoticeSteps>(*this);
     auto& noNotice = make<THIIf_else>();
     noNotice.Second = TData::of("");
-    link(noNotice.yes, wire.sendInt(0, {*notice_, THILabel::In::visible}));
-    link(noNotice.no, wire.sendInt(1, {*notice_, THILabel::In::visible}));
+    link(noNotice.yes, wire.sendInt(0, {noticeSteps, NoticeSteps::In::visible}));
+    link(noNotice.no, wire.sendInt(1, {noticeSteps, NoticeSteps::In::visible}));
     link(ports().outputs[In::notice], wire.fanOut({
-        {*notice_, THILabel::In::text},
+        {noticeSteps, NoticeSteps::In::text},
         noNotice,
     }));
     link(about_->click, aboutBox, THIMessage::In::show);
     link(ports().outputs[In::about], aboutBox, THIMessage::In::show);
+}
+
+THILabel& TClassChildPanelEx_DBA3C8::notice() {
+    if (!notice_) {
+        notice_ = &make<THILabel>(*panel_, noticeWindow(), LabelSettings{.Caption = "", .Alignment = alignment::Right});
+    }
+    return *notice_;
 }
 
 }  // namespace citrelle

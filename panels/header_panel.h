@@ -51,14 +51,17 @@ public:
     ThiButtonEx& aboutButton() { return *about_; }
     THILabel& title() { return *title_; }
     THILabel& credit() { return *credit_; }
-    THILabel& notice() { return *notice_; }
+    // Made on the first notice, or on the first call here; it docks last
+    // either way, left of the credit.
+    THILabel& notice();
+    THILabel* noticeIfMade() { return notice_; }
 
 private:
     THIPanel* panel_;
     ThiButtonEx* about_;
     THILabel* title_;
     THILabel* credit_;
-    THILabel* notice_;
+    THILabel* notice_ = nullptr;
 };
 
 using HeaderPanel = TClassChildPanelEx_DBA3C8;

@@ -26,7 +26,8 @@ class ThiProgressBarEx;
 
 // main_window.cpp: the windows and the nested containers' hosts. They are made
 // in this order, which is their stacking order: a window is placed in front
-// of the siblings made before it.
+// of the siblings made before it. The notice's and the favourites' panels are
+// made on first need (their headers say where they are placed then).
 struct RootWindows {
     THIMainForm& form;
     MultiElement& notice;

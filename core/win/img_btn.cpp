@@ -35,9 +35,7 @@ void drawBitmap(HDC dc, const RECT& at, HBITMAP bitmap, int dpi) {
 }  // namespace
 
 THIImgBtn::THIImgBtn(Win& parent, const WinSettings& window, const ImgBtnSettings& settings)
-    : Win(parent, window), settings_(settings), normal_(loadBitmap(settings.ImageNormal)),
-      hotImage_(loadBitmap(settings.ImageHot)), pressed_(loadBitmap(settings.ImagePressed)),
-      disabled_(loadBitmap(settings.ImageDisabled)) {
+    : Win(parent, window), settings_(settings) {
     Creation c;
     c.systemClass = L"BUTTON";
     c.style = BS_PUSHBUTTON | BS_OWNERDRAW | WS_TABSTOP;
@@ -68,13 +66,24 @@ long THIImgBtn::accessibleStates() const {
     return 0;
 }
 
+HBITMAP THIImgBtn::image(State state) {
+    if (!loaded_[state]) {
+        const std::string* names[] = {&settings_.ImageNormal, &settings_.ImageHot, &settings_.ImagePressed,
+                                      &settings_.ImageDisabled};
+        images_[state].reset(loadBitmap(*names[state]));
+        loaded_[state] = true;
+    }
+    return images_[state].get();
+}
+
 void THIImgBtn::draw(const DRAWITEMSTRUCT& item) {
-    HBITMAP image = normal_.get();
-    if (item.itemState & ODS_DISABLED) image = disabled_.get();
-    else if (item.itemState & ODS_SELECTED) image = pressed_ ? pressed_.get() : normal_.get();
-    else if (hot_ && settings_.Flat) image = hotImage_.get();
+    HBITMAP shown = nullptr;
+    if (item.itemState & ODS_DISABLED) shown = image(disabled);
+    else if (item.itemState & ODS_SELECTED) shown = image(pressed) ? image(pressed) : image(normal);
+    else if (hot_ && settings_.Flat) shown = image(hotState);
+    else shown = image(normal);
     FillRect(item.hDC, &item.rcItem, backBrush());
-    drawBitmap(item.hDC, item.rcItem, image, dpi());
+    drawBitmap(item.hDC, item.rcItem, shown, dpi());
     // The keyboard user sees where the focus is; the mouse user does not.
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = item.rcItem;

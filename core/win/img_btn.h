@@ -52,10 +52,16 @@ protected:
     bool onReflected(UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
 
 private:
+    // One state's image; nullptr when it has none.
+    enum State { normal = 0, hotState, pressed, disabled };
+    HBITMAP image(State state);
     void draw(const DRAWITEMSTRUCT& item);
 
     ImgBtnSettings settings_;
-    UniqueBitmap normal_, hotImage_, pressed_, disabled_;
+    // Loaded when a state is first drawn: most buttons are never pressed or
+    // disabled, and a launch need not wait for images it may never show.
+    UniqueBitmap images_[4];
+    bool loaded_[4] = {};
     bool hot_ = false;
 };
 

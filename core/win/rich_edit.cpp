@@ -20,9 +20,7 @@ SharedText withNormalLineBreaks(std::string text) {
 }  // namespace
 
 THIRichEdit::THIRichEdit(Win& parent, const WinSettings& window, const RichEditSettings& settings)
-    : Win(parent, hidden(window)), settings_(settings) {
-    create({});
-}
+    : Win(parent, hidden(window)), settings_(settings) {}
 
 THIRichEdit::~THIRichEdit() {
     destroyWindow();
@@ -53,6 +51,8 @@ void THIRichEdit::get(std::uint16_t port, TData& out) {
         out = TData::of(text_);
         break;
     case Get::handle:
+        // The text lives here, not in the window: it is made only for a reader of its handle.
+        if (!handle()) create({});
         out = TData::of(handleValue());
         break;
     default:

@@ -1,5 +1,6 @@
 // A hidden text buffer: takes a whole text or loads a file as plain text, and
-// gives its text back with every line break as CR LF. Its window never shows.
+// gives its text back with every line break as CR LF. Its window never shows,
+// and is made only when its handle is first read.
 // The text is kept with its line breaks made CR LF when it comes, and shared
 // with every reader: a loader reads a page of megabytes four times over.
 #pragma once

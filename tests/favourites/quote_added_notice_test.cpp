@@ -2,8 +2,11 @@
 // one timer interval, not prolonged by a second show.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/win/label.h"
 #include "core/win/panel.h"
@@ -56,6 +59,7 @@ protected:
 };
 
 TEST_F(QuoteAddedNoticeTest, StartsBehindTheQuoteViewAndSaysItsText) {
+    EXPECT_EQ(notice->panelIfMade(), nullptr) << "no windows before the notice is needed";
     EXPECT_FALSE(noticeUp());
     EXPECT_TRUE(IsWindowVisible(notice->panel().handle()));
     EXPECT_EQ(notice->label().caption(), "Цитата добавлена");
@@ -104,6 +108,74 @@ TEST_F(QuoteAddedNoticeTest, ComesUpAboveTheFavouritesToo) {
     EXPECT_TRUE(noticeUp());
     downAfter(Clock::now());
     EXPECT_EQ(top(), favourites->panel().handle());
+}
+
+// Where the notice and its siblings lie while it is up and after it went down:
+// the panel's and the label's rectangles, and the main window's children from
+// the top of the stacking order down.
+struct NoticeLayout {
+    std::array<LONG, 4> panel{}, label{};
+    std::vector<std::string> up, down;
+    bool operator==(const NoticeLayout&) const = default;
+};
+
+class NoticeLayoutTest : public test::PanelTest {
+protected:
+    static std::array<LONG, 4> corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+    // Builds the notice and its siblings in the root's order; `madeAtStart`
+    // makes the notice's windows at once, as the notice made them before it
+    // made them on first need, else the first show makes them.
+    NoticeLayout layoutAfterFirstShow(bool madeAtStart) {
+        auto noticeHost = std::make_unique<MultiElement>(hostFor<QuoteAddedNotice>);
+        auto& notice = noticeHost->create<QuoteAddedNotice>(*form);
+        if (madeAtStart) notice.panel();
+        auto favouritesHost = std::make_unique<MultiElement>(hostFor<FavouritesStore>);
+        auto& favourites = favouritesHost->create<FavouritesStore>(*form, std::string());
+        favourites.panel();
+        auto quoteView = std::make_unique<test::TestPanel>(*form, WinSettings{.Align = align::Client});
+        auto strip = std::make_unique<test::TestPanel>(*form, WinSettings{.Height = 24, .Align = align::Top});
+        test::pump();
+
+        auto order = [&] {
+            std::vector<std::string> names;
+            for (HWND w = GetWindow(form->handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (notice.panelIfMade() && w == notice.panelIfMade()->handle()) names.push_back("notice");
+                else if (w == favourites.panel().handle()) names.push_back("favourites");
+                else if (w == quoteView->handle()) names.push_back("quote view");
+                else if (w == strip->handle()) names.push_back("strip");
+                else names.push_back("other");
+            }
+            return names;
+        };
+        NoticeLayout layout;
+        TData d;
+        noticeHost->work(QuoteAddedNotice::In::show, d);
+        layout.panel = corners(test::rectInParent(notice.panel().handle()));
+        layout.label = corners(test::rectInParent(notice.label().handle()));
+        layout.up = order();
+        EXPECT_TRUE(test::pumpUntil([&] { return !notice.timer().running(); }, 5000));
+        layout.down = order();
+
+        strip.reset();
+        quoteView.reset();
+        favouritesHost.reset();
+        noticeHost.reset();
+        return layout;
+    }
+};
+
+TEST_F(NoticeLayoutTest, MadeOnFirstShowItLiesAsIfMadeAtStart) {
+    const NoticeLayout atStart = layoutAfterFirstShow(true);
+    const NoticeLayout onFirstShow = layoutAfterFirstShow(false);
+    EXPECT_EQ(onFirstShow.panel, atStart.panel);
+    EXPECT_EQ(onFirstShow.label, atStart.label);
+    EXPECT_EQ(onFirstShow.up, atStart.up);
+    EXPECT_EQ(onFirstShow.down, atStart.down);
+    // And where that is: over everything while up, behind everything after.
+    EXPECT_EQ(atStart.panel, (std::array<LONG, 4>{50, 115, 318, 155}));
+    EXPECT_EQ(atStart.up, (std::vector<std::string>{"notice", "strip", "quote view", "favourites"}));
+    EXPECT_EQ(atStart.down, (std::vector<std::string>{"strip", "quote view", "favourites", "notice"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // beside the program, the title on input 3, the about box and the layout.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/container.h"
 #include "core/win/button_ex.h"
@@ -137,9 +138,17 @@ TEST_F(HeaderTest, SitsUnderTheToolbarWithTheButtonLeftAndTheCreditRight) {
 // The offline notice takes room left of the credit only while there is one.
 TEST_F(HeaderTest, NoticeShowsLeftOfTheCreditAndGoesWithAnEmptyText) {
     resizeClient(627, 537);
-    EXPECT_FALSE(IsWindowVisible(header->notice().handle()));
+    // Made on the first notice; an empty one makes nothing.
+    send(HeaderPanel::In::notice, TData::of(""));
+    EXPECT_EQ(header->noticeIfMade(), nullptr);
     send(HeaderPanel::In::notice, TData::of("Цитаты из кэша от 15.12.2026 14:05"));
+    ASSERT_NE(header->noticeIfMade(), nullptr);
     EXPECT_TRUE(IsWindowVisible(header->notice().handle()));
+    // Docked last and lying in front, as when it was made with the others.
+    std::vector<HWND> order;
+    for (HWND w = GetWindow(header->panel().handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
+    EXPECT_EQ(order, (std::vector<HWND>{header->notice().handle(), header->credit().handle(), header->title().handle(),
+                                        header->aboutButton().handle()}));
     EXPECT_EQ(header->notice().windowText(), "Цитаты из кэша от 15.12.2026 14:05");
     EXPECT_TRUE(test::sameRect(test::rectInParent(header->notice().handle()), RECT{370, 2, 570, 17}));
     EXPECT_TRUE(test::sameRect(test::rectInParent(header->title().handle()), RECT{22, 2, 370, 17}));

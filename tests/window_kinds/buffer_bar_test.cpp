@@ -69,8 +69,16 @@ TEST_F(BufferTest, LoadOfAMissingFileEmptiesTheBuffer) {
     EXPECT_EQ(text(), "");
 }
 
-TEST_F(BufferTest, NeverShown) {
+TEST_F(BufferTest, HasNoWindowUntilItsHandleIsReadAndThenAHiddenOne) {
+    input(THIRichEdit::In::settext, TData::of("текст"));
+    EXPECT_EQ(buffer->handle(), nullptr);
+    TData h;
+    buffer->get(THIRichEdit::Get::handle, h);
+    ASSERT_NE(buffer->handle(), nullptr);
+    EXPECT_EQ(h.integer, buffer->handleValue());
+    EXPECT_EQ(GetParent(buffer->handle()), form->handle());
     EXPECT_FALSE(IsWindowVisible(buffer->handle()));
+    EXPECT_EQ(text(), "текст");
 }
 
 class ProgressBarTest : public WindowTest {
