@@ -33,24 +33,38 @@ report() {
   printf '%s\n' "${sections[@]}" "total|$(($(date +%s) - run_started)) s" | column -t -s'|' -o '  '
 }
 
-section "install"
-tools/install-deps.sh
-
 # shellcheck source=tools/lib/wine-program.sh
 source tools/lib/wine-program.sh
 use_build "${CITRELLE_BUILD:-$root/build}"
-side_pid=
+side_pid= install_pid=
 cleanup() {
   [[ -n $side_pid ]] && kill "$side_pid" 2>/dev/null
+  [[ -n $install_pid ]] && wait "$install_pid" 2>/dev/null
   WINEPREFIX=$build/win64/wineprefix "$wineserver" -k 2>/dev/null || true
   display_stop
   report
 }
 trap cleanup EXIT
 
+section "install (what the native build needs)"
+tools/install-deps.sh native
+# The rest (the Windows tool chain, Wine, the display, the fuzzers' compiler) installs
+# beside the native build, which needs none of it: the download and the unpacking
+# mostly wait on the network and the disk.
+tools/install-deps.sh rest &
+install_pid=$!
+
 section "native build (sanitizers)"
 configure_native
 cmake --build "$build/native" -j"$jobs"
+
+section "install (the rest, what it took past the native build)"
+if ! wait "$install_pid"; then
+  install_pid=
+  echo "test.sh: installing the packages failed" >&2
+  exit 1
+fi
+install_pid=
 
 # What the Wine run does not need (the native tests, the 32-bit build, the fuzzers) runs
 # beside the x86_64 build and the Wine run. The native tests mostly wait (for the local
