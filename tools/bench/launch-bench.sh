@@ -22,7 +22,7 @@
 #                   Citrelle's costs the platform alone, beside the goal
 #   --common-controls  also time the reference carrying Citrelle's manifest (common
 #                   controls version 6) and initialising them: what the manifest alone
-#                   costs the platform
+#                   costs the platform; the goals are then against that reference
 #
 # Launch to quote: from the moment just before the program is started to the moment
 # citrelle-launch-probe, already running and polling every 10 ms, read text other than
@@ -299,7 +299,12 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "missed") }
 min_time_ratio=$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${rq[@]}" | cut -d' ' -f2)" \
   'BEGIN { printf "%.2f", c / r }')
 echo
-echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.15: $(verdict "$time_ratio" 1.15)), memory $memory_ratio (goal at most 1.25: $(verdict "$memory_ratio" 1.25))"
+if ((common_controls)); then
+  # The goal is then against the reference carrying the manifest the program must carry.
+  echo "Citrelle/reference (medians): time $time_ratio, memory $memory_ratio"
+else
+  echo "Citrelle/reference (medians): time $time_ratio (goal at most 1.15: $(verdict "$time_ratio" 1.15)), memory $memory_ratio (goal at most 1.25: $(verdict "$memory_ratio" 1.25))"
+fi
 echo "Citrelle/reference (fastest runs): time $min_time_ratio"
 echo "Every run (ms): Citrelle ${quote_ms[citrelle]}| reference ${quote_ms[reference]}"
 if ((windows)); then
@@ -313,4 +318,11 @@ if ((common_controls)); then
   echo "Reference with the common-controls manifest/reference (medians): time" \
     "$(awk -v c="$(median "${mq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
   echo "Every run (ms): reference+manifest ${quote_ms[common-controls]}"
+  read -r -a mk <<<"${peak_kib[common-controls]}"
+  manifest_time=$(awk -v c="$(median "${cq[@]}")" -v r="$(median "${mq[@]}")" 'BEGIN { printf "%.2f", c / r }')
+  manifest_memory=$(awk -v c="$(median "${ck[@]}")" -v r="$(median "${mk[@]}")" 'BEGIN { printf "%.2f", c / r }')
+  echo "Citrelle/reference+manifest (medians): time $manifest_time (goal at most 1.15: $(verdict "$manifest_time" 1.15))," \
+    "memory $manifest_memory (goal at most 1.15: $(verdict "$manifest_memory" 1.15))"
+  echo "Citrelle/reference+manifest (fastest runs): time" \
+    "$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${mq[@]}" | cut -d' ' -f2)" 'BEGIN { printf "%.2f", c / r }')"
 fi
