@@ -292,12 +292,15 @@ read -r -a cq <<<"${quote_ms[citrelle]}"
 read -r -a rq <<<"${quote_ms[reference]}"
 read -r -a ck <<<"${peak_kib[citrelle]}"
 read -r -a rk <<<"${peak_kib[reference]}"
-time_ratio=$(awk -v c="$(median "${cq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')
-memory_ratio=$(awk -v c="$(median "${ck[@]}")" -v r="$(median "${rk[@]}")" 'BEGIN { printf "%.2f", c / r }')
+# $1 / $2, to two decimals.
+ratio() { awk -v c="$1" -v r="$2" 'BEGIN { printf "%.2f", c / r }'; }
+# The fastest of the values.
+fastest() { stats "$@" | cut -d' ' -f2; }
+time_ratio=$(ratio "$(median "${cq[@]}")" "$(median "${rq[@]}")")
+memory_ratio=$(ratio "$(median "${ck[@]}")" "$(median "${rk[@]}")")
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "missed") }'; }
 # The fastest runs are the ones other work on the machine disturbed least.
-min_time_ratio=$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${rq[@]}" | cut -d' ' -f2)" \
-  'BEGIN { printf "%.2f", c / r }')
+min_time_ratio=$(ratio "$(fastest "${cq[@]}")" "$(fastest "${rq[@]}")")
 echo
 if ((common_controls)); then
   # The goal is then against the reference carrying the manifest the program must carry.
@@ -310,19 +313,19 @@ echo "Every run (ms): Citrelle ${quote_ms[citrelle]}| reference ${quote_ms[refer
 if ((windows)); then
   read -r -a wq <<<"${quote_ms[windows]}"
   echo "Reference with $windows child windows and a tray icon/reference (medians): time" \
-    "$(awk -v c="$(median "${wq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
+    "$(ratio "$(median "${wq[@]}")" "$(median "${rq[@]}")")"
   echo "Every run (ms): reference+$windows ${quote_ms[windows]}"
 fi
 if ((common_controls)); then
   read -r -a mq <<<"${quote_ms[common-controls]}"
   echo "Reference with the common-controls manifest/reference (medians): time" \
-    "$(awk -v c="$(median "${mq[@]}")" -v r="$(median "${rq[@]}")" 'BEGIN { printf "%.2f", c / r }')"
+    "$(ratio "$(median "${mq[@]}")" "$(median "${rq[@]}")")"
   echo "Every run (ms): reference+manifest ${quote_ms[common-controls]}"
   read -r -a mk <<<"${peak_kib[common-controls]}"
-  manifest_time=$(awk -v c="$(median "${cq[@]}")" -v r="$(median "${mq[@]}")" 'BEGIN { printf "%.2f", c / r }')
-  manifest_memory=$(awk -v c="$(median "${ck[@]}")" -v r="$(median "${mk[@]}")" 'BEGIN { printf "%.2f", c / r }')
+  manifest_time=$(ratio "$(median "${cq[@]}")" "$(median "${mq[@]}")")
+  manifest_memory=$(ratio "$(median "${ck[@]}")" "$(median "${mk[@]}")")
   echo "Citrelle/reference+manifest (medians): time $manifest_time (goal at most 1.15: $(verdict "$manifest_time" 1.15))," \
     "memory $manifest_memory (goal at most 1.15: $(verdict "$manifest_memory" 1.15))"
   echo "Citrelle/reference+manifest (fastest runs): time" \
-    "$(awk -v c="$(stats "${cq[@]}" | cut -d' ' -f2)" -v r="$(stats "${mq[@]}" | cut -d' ' -f2)" 'BEGIN { printf "%.2f", c / r }')"
+    "$(ratio "$(fastest "${cq[@]}")" "$(fastest "${mq[@]}")")"
 fi
