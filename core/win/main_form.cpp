@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/win/fault_log.h"
 #include "core/win/top_level.h"
@@ -11,6 +12,11 @@
 namespace citrelle {
 
 namespace {
+
+// Posted to itself by a close that first ends a modal dialog.
+constexpr UINT kCloseAfterDialogs = WM_APP + 1;
+// Rounds of ending dialogs before a close destroys the window regardless.
+constexpr int kCloseRounds = 8;
 
 std::wstring storageKey(const std::string& name) {
     return L"Software\\" + wide(name);
@@ -199,11 +205,46 @@ void THIMainForm::showOnTaskbar() {
 }
 
 void THIMainForm::closeWindow() {
+    // A modal dialog or box runs its own message loop under this call: destroying the
+    // window would pull the dialog away mid-way (the save dialog crashes when its
+    // replace prompt loses its owner). So the dialogs end first, innermost first, and
+    // the close comes back through the queue behind each one's answer. A dialog that
+    // will not end is destroyed with the window after a few rounds.
+    if (!IsWindowEnabled(handle()) && closeRounds_ < kCloseRounds && endModalDialog()) {
+        ++closeRounds_;
+        PostMessageW(handle(), kCloseAfterDialogs, 0, 0);
+        return;
+    }
     fireNull(closing);
     engine().switchOff();
     savePosition();
     // The hooks (the tray icon) still see the window's destruction.
     DestroyWindow(handle());
+}
+
+bool THIMainForm::endModalDialog() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            wchar_t cls[8] = {};
+            GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+            // The dialogs that wait for the innermost one are disabled by it.
+            if (std::wstring_view(cls) != L"#32770" || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+            reinterpret_cast<Search*>(param)->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return false;
+    for (const int id : {IDCANCEL, IDNO, IDOK}) {
+        if (const HWND button = GetDlgItem(search.found, id)) {
+            PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool THIMainForm::savePosition() {
@@ -295,6 +336,9 @@ LRESULT THIMainForm::onMessage(UINT msg, WPARAM w, LPARAM l) {
         // However the window goes, the message loop of run() ends with it.
         if (looping_) PostQuitMessage(0);
         break;
+    case kCloseAfterDialogs:
+        closeWindow();
+        return 0;
     case WM_CLOSE: {
         TData answer;
         read(closeQuery, answer);

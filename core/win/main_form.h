@@ -117,8 +117,12 @@ protected:
 private:
     // At a show: the children's drawing is paused until the show is over.
     void pauseChildrenForShow();
-    // Fires `closing`, switches the engine off, saves the position and destroys the window.
+    // Fires `closing`, switches the engine off, saves the position and destroys the window;
+    // while a modal dialog or box of the program is up, ends it first (see endModalDialog).
     void closeWindow();
+    // Ends the innermost modal dialog or box of this thread with its safe answer (Cancel,
+    // else No, else OK); false when there is none to end.
+    bool endModalDialog();
     // Whether the button whose handle `button` reads is shown and enabled; true when not joined.
     bool canClick(const DataInput& button);
 
@@ -129,6 +133,7 @@ private:
     bool shownOnce_ = false;
     std::vector<DrawingPause> pausedChildren_;  // while a show is under way
     bool looping_ = false;
+    int closeRounds_ = 0;  // dialogs ended for a close so far
 };
 
 // Every shortcut key, declared here only: the message loop's handler reads it.

@@ -2,9 +2,14 @@
 // loop and the position kept in the registry of the test prefix.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/win/main_form.h"
+#include "core/win/win_side_effects.h"
 #include "tests/support/elements.h"
 #include "tests/support/win/window_fixtures.h"
 #include "tests/support/win/window_helpers.h"
@@ -30,6 +35,64 @@ std::optional<LONG> stored(const wchar_t* name) {
 void store(const wchar_t* name, LONG value) {
     DWORD v = static_cast<DWORD>(value);
     RegSetKeyValueW(HKEY_CURRENT_USER, keyPath().c_str(), name, REG_DWORD, &v, sizeof v);
+}
+
+// Calls `step` every 20 ms from whichever message loop runs on the thread (a modal
+// dialog's too) until it returns true. Past 10 s it fails the test and ends the
+// thread's dialogs, so a test that waits for a dialog in vain does not hang.
+class EveryTick {
+public:
+    explicit EveryTick(std::function<bool()> step) : step_(std::move(step)) {
+        current_ = this;
+        id_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) WINAPI {
+            if (!current_ || current_->done_) return;
+            if (++current_->ticks_ > 500) {
+                ADD_FAILURE() << "the awaited dialog never came";
+                current_->done_ = true;
+                EnumThreadWindows(
+                    GetCurrentThreadId(),
+                    [](HWND hwnd, LPARAM) WINAPI -> BOOL {
+                        wchar_t cls[8] = {};
+                        GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+                        if (std::wstring_view(cls) == L"#32770") EndDialog(hwnd, 0);
+                        return TRUE;
+                    },
+                    0);
+                return;
+            }
+            current_->done_ = current_->step_();
+        });
+    }
+    ~EveryTick() {
+        KillTimer(nullptr, id_);
+        current_ = nullptr;
+    }
+    EveryTick(const EveryTick&) = delete;
+    EveryTick& operator=(const EveryTick&) = delete;
+
+private:
+    static inline EveryTick* current_ = nullptr;
+    std::function<bool()> step_;
+    UINT_PTR id_ = 0;
+    int ticks_ = 0;
+    bool done_ = false;
+};
+
+// The visible, enabled dialog of this thread owned by `owner`, or null.
+HWND dialogOwnedBy(HWND owner) {
+    struct Search {
+        HWND owner, found = nullptr;
+    } search{owner};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) WINAPI -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (GetWindow(hwnd, GW_OWNER) != s.owner || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+            s.found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 class MainFormTest : public ::testing::Test {
@@ -286,6 +349,78 @@ TEST_F(MainFormTest, SizeIsKeptInDesignPixelsAtAnyDpi) {
     EXPECT_EQ(r.top, 30);
     EXPECT_EQ(r.right - r.left, want.cx);
     EXPECT_EQ(r.bottom - r.top, want.cy);
+}
+
+// A close from outside (the tray's exit, another program) while a box of the program
+// is up ends the box with its safe answer, and only then destroys the window: the
+// box's caller goes on with a window that is still there.
+TEST_F(MainFormTest, CloseUnderABoxAnswersItSafelyFirst) {
+    const struct {
+        UINT buttons;
+        int answer;
+    } cases[] = {{MB_OK, IDOK}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}, {MB_OKCANCEL, IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        auto form = startForm();
+        const HWND h = form->handle();
+        int answer = 0;
+        bool windowThere = false;
+        {
+            const EveryTick closeOnceUp([&] {
+                if (!dialogOwnedBy(h)) return false;
+                PostMessageW(h, WM_CLOSE, 0, 0);
+                return true;
+            });
+            answer = MessageBoxW(h, L"?", L"box", c.buttons);
+            windowThere = IsWindow(h) && !rec.count(2);
+        }
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_TRUE(windowThere);
+        EXPECT_TRUE(test::pumpUntil([&] { return form->handle() == nullptr; }));
+        EXPECT_EQ(rec.count(2), 1u);
+        rec.seen.clear();
+    }
+}
+
+// The same inside the save dialog's prompt to replace a file: the prompt is answered
+// No, the dialog cancelled, then the window closes. Destroying the window under the
+// prompt crashed the program.
+TEST_F(MainFormTest, CloseUnderTheSaveDialogsReplacePromptCancelsTheDialogFirst) {
+    const auto path = std::filesystem::temp_directory_path() / "citrelle-close-under-prompt.htm";
+    std::ofstream(path) << "an old page";
+    auto form = startForm();
+    const HWND h = form->handle();
+    HWND saveDialog = nullptr;
+    std::optional<std::string> chosen;
+    bool windowThere = false;
+    {
+        const EveryTick step([&] {
+            if (!saveDialog) {
+                saveDialog = dialogOwnedBy(h);
+                if (!saveDialog) return false;
+                HWND name = GetDlgItem(saveDialog, 0x47c);
+                if (!name) name = GetDlgItem(saveDialog, 0x480);
+                SetWindowTextW(name, path.wstring().c_str());
+                PostMessageW(saveDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(saveDialog, IDOK)));
+                return false;
+            }
+            if (!dialogOwnedBy(saveDialog)) return false;
+            PostMessageW(h, WM_CLOSE, 0, 0);
+            return true;
+        });
+        SaveDialogRequest request;
+        request.owner = reinterpret_cast<std::uintptr_t>(h);
+        request.filter = "HTML|*.htm";
+        request.defaultExt = "htm";
+        chosen = WinSideEffects().saveDialog(request);
+        windowThere = IsWindow(h) && !rec.count(2);
+    }
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_TRUE(windowThere);
+    EXPECT_TRUE(test::pumpUntil([&] { return form->handle() == nullptr; }));
+    EXPECT_EQ(rec.count(2), 1u);
+    std::filesystem::remove(path);
 }
 
 // The program's run: start, then the loop until the window is gone.

@@ -149,11 +149,16 @@ struct Program {
         }
     }
 
+    // Presses the dialog's button `id`: the command it gives, posted. Not BM_CLICK,
+    // whose press needs the mouse capture, which a busy desktop may take away.
+    static bool press(HWND dialog, int id) {
+        const HWND button = GetDlgItem(dialog, id);
+        return button && PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
+
     // Presses the box's Yes, or its OK when it has none.
     static void accept(HWND box) {
-        HWND button = GetDlgItem(box, IDYES);
-        if (!button) button = GetDlgItem(box, IDOK);
-        if (button) PostMessageW(button, BM_CLICK, 0, 0);
+        if (!press(box, IDYES)) press(box, IDOK);
     }
 
     // The quote number on display: the navigation bar's first label, digits or "----".
@@ -290,7 +295,7 @@ bool exportTo(const Program& program, const std::wstring& path) {
     if (!name) return false;
     DWORD_PTR result = 0;
     SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL, kHungMs, &result);
-    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    Program::press(dialog, IDOK);
     // The dialog closes, or asks whether to replace the file; on a busy machine either
     // can take seconds.
     const auto deadline = Clock::now() + 10s;
