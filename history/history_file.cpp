@@ -7,25 +7,26 @@ namespace citrelle {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables, so that the checksum takes eight bytes a step: opening the
+// view checks some megabytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// What identifies a quote: its number, or for a quote without one its text.
-std::string keyOf(const HistoryEntry& e) {
-    return e.number.empty() ? "t" + e.text : "n" + e.number;
-}
 
 // The file read a piece at a time, so that a walk holds one piece, not the file.
 class PieceReader {
@@ -52,7 +53,15 @@ private:
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
     crc = ~crc;
-    for (const char c : bytes) crc = kCrcTable[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const std::uint32_t a = crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                       std::uint32_t{p[3]} << 24);
+        crc = kCrc[7][a & 0xFF] ^ kCrc[6][(a >> 8) & 0xFF] ^ kCrc[5][(a >> 16) & 0xFF] ^ kCrc[4][a >> 24] ^
+              kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+    }
+    for (; n > 0; ++p, --n) crc = kCrc[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -75,12 +84,17 @@ std::optional<std::string> HistoryFile::record(const HistoryEntry& entry) {
     return out;
 }
 
+bool HistoryFile::validBody(std::string_view body) {
+    if (body.size() < 10) return false;
+    const std::size_t digits = static_cast<unsigned char>(body[9]);
+    return digits <= kMaxNumberDigits && body.size() >= 10 + digits + 1;
+}
+
 std::optional<HistoryEntry> HistoryFile::parseBody(std::string_view body) {
-    if (body.size() < 10) return std::nullopt;
+    if (!validBody(body)) return std::nullopt;
     std::uint64_t shownAt = 0;
     for (int i = 7; i >= 0; --i) shownAt = shownAt << 8 | static_cast<unsigned char>(body[static_cast<std::size_t>(i)]);
     const std::size_t digits = static_cast<unsigned char>(body[9]);
-    if (digits > kMaxNumberDigits || body.size() < 10 + digits + 1) return std::nullopt;
     HistoryEntry e;
     e.shownAt = static_cast<std::int64_t>(shownAt);
     e.source = static_cast<std::uint8_t>(body[8]);
@@ -98,11 +112,17 @@ HistoryFile::Read HistoryFile::read(std::string_view bytes, std::size_t bound) {
     std::vector<std::string_view> bodies;
     r.scan = scan(WholeBytes{bytes}, [&](std::string_view body) { bodies.push_back(body); });
     if (!r.scan.fault.empty()) return r;
-    // Newest first; an older record of a quote already taken is superseded.
-    std::unordered_set<std::string> seen;
+    // Newest first; an older record of a quote already taken (the same
+    // number, or for a quote without one the same text) is superseded.
+    std::unordered_set<std::string_view> numbers, texts;
+    numbers.reserve(std::min(bodies.size(), bound));
+    r.entries.reserve(std::min(bodies.size(), bound));
     for (auto it = bodies.rbegin(); it != bodies.rend() && r.entries.size() < bound; ++it) {
-        std::optional<HistoryEntry> e = parseBody(*it);
-        if (e && seen.insert(keyOf(*e)).second) r.entries.push_back(std::move(*e));
+        const std::size_t digits = static_cast<unsigned char>((*it)[9]);
+        const bool fresh = digits > 0 ? numbers.insert(it->substr(10, digits)).second
+                                      : texts.insert(it->substr(10)).second;
+        if (!fresh) continue;
+        if (std::optional<HistoryEntry> e = parseBody(*it)) r.entries.push_back(std::move(*e));
     }
     return r;
 }

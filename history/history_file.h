@@ -91,6 +91,8 @@ public:
     static Scan scan(Source&& source, Take&& take);
     static Scan scan(std::string_view bytes);
     static std::optional<HistoryEntry> parseBody(std::string_view body);
+    // Whether parseBody() takes the body, without making the entry.
+    static bool validBody(std::string_view body);
 
     // The entries of a file's bytes, newest first, one per quote, at most `bound`.
     struct Read {
@@ -187,7 +189,7 @@ HistoryFile::Scan HistoryFile::scan(Source&& source, Take&& take) {
         }
         const std::string_view body = source.at(at + kRecordHead, length);
         const bool last = left == kRecordHead + length;
-        if (body.size() != length || crc32(body) != sum || !parseBody(body)) {
+        if (body.size() != length || crc32(body) != sum || !validBody(body)) {
             // The last record's bytes may be a write the crash cut.
             if (last) s.torn = true;
             else s.fault = "has a damaged record at byte " + std::to_string(at);

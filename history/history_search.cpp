@@ -9,8 +9,21 @@ namespace citrelle {
 
 namespace {
 
+// foldCase1251 of every byte, looked up rather than worked out: the view
+// folds some megabytes when it opens.
+struct FoldTable {
+    char folded[256];
+    FoldTable() {
+        for (int c = 0; c < 256; ++c) folded[c] = foldCase1251(static_cast<char>(c));
+    }
+};
+
 void appendFolded(std::string& out, std::string_view text) {
-    for (const char c : text) out += foldCase1251(c);
+    static const FoldTable table;
+    const std::size_t from = out.size();
+    out.resize(from + text.size());
+    char* to = out.data() + from;
+    for (const char c : text) *to++ = table.folded[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -20,13 +33,18 @@ HistorySearch::HistorySearch(std::vector<HistoryEntry> entries) : entries_(std::
     for (const auto& e : entries_) total += e.number.size() + e.text.size() + 2;
     folded_.reserve(total);
     starts_.reserve(entries_.size());
+    listStarts_.reserve(entries_.size() + 1);
     for (const auto& e : entries_) {
+        listStarts_.push_back(list_.size());
+        list_ += e.number.empty() ? "----" : e.number;
+        list_ += "\r\n";
         starts_.push_back(folded_.size());
         appendFolded(folded_, e.number);
         folded_ += '\x01';
         appendFolded(folded_, e.text);
         folded_ += '\0';
     }
+    listStarts_.push_back(list_.size());
 }
 
 std::vector<std::size_t> HistorySearch::matches(std::string_view search) const {
@@ -40,23 +58,27 @@ std::vector<std::size_t> HistorySearch::matches(std::string_view search) const {
     appendFolded(part, search);
     const TextFinder finder(part);
     std::size_t at = 0;
+    std::size_t entry = 0;
     while ((at = finder.find(folded_, at)) != std::string_view::npos) {
-        // The entry the match lies in; the search goes on at the next one.
-        const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-        out.push_back(static_cast<std::size_t>(next - starts_.begin()) - 1);
-        if (next == starts_.end()) break;
-        at = *next;
+        // The entry the match lies in (matches come in order, so the entries
+        // are walked once); the search goes on at the next one.
+        while (entry + 1 < starts_.size() && starts_[entry + 1] <= at) ++entry;
+        out.push_back(entry);
+        if (++entry == starts_.size()) break;
+        at = starts_[entry];
     }
     return out;
 }
 
 std::string HistorySearch::listText(const std::vector<std::size_t>& positions) const {
+    // Runs of entries that follow each other are one copy: an early keystroke
+    // lets most of the entries through.
     std::string list;
-    list.reserve(positions.size() * 8);
-    for (const std::size_t p : positions) {
-        const std::string& number = entries_[p].number;
-        list += number.empty() ? "----" : number;
-        list += "\r\n";
+    for (std::size_t i = 0; i < positions.size();) {
+        std::size_t end = i + 1;
+        while (end < positions.size() && positions[end] == positions[end - 1] + 1) ++end;
+        list.append(list_, listStarts_[positions[i]], listStarts_[positions[end - 1] + 1] - listStarts_[positions[i]]);
+        i = end;
     }
     return list;
 }

@@ -32,6 +32,8 @@ private:
     std::vector<HistoryEntry> entries_;
     std::string folded_;               // each entry: number, 0x01, text, 0x00
     std::vector<std::size_t> starts_;  // where each entry begins in folded_
+    std::string list_;                 // listText() of every entry
+    std::vector<std::size_t> listStarts_;  // where each entry's line begins in list_, and the end
 };
 
 }  // namespace citrelle

@@ -39,6 +39,15 @@ protected:
     StdHistoryFiles files{folder.path() / "history.bin"};
 };
 
+TEST(HistoryChecksum, IsTheCrc32OfZlib) {
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc32(""), 0u);
+    // Taken eight bytes a step and the rest one a time alike.
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(crc32(text), 0x414FA339u);
+    EXPECT_EQ(crc32(text.substr(5), crc32(text.substr(0, 5))), 0x414FA339u);
+}
+
 TEST_F(HistoryFileTest, RecordsReadBackNewestFirstWithEveryField) {
     HistoryRecorder history(files, 100);
     const HistoryEntry first{"412461", std::string("Zero \0 byte, CR LF\r\nand \xC0\xE1\xE2", 27), 1765807500, 0};
