@@ -1,7 +1,7 @@
 #include "history/history_file.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace citrelle {
 
@@ -90,39 +90,86 @@ bool HistoryFile::validBody(std::string_view body) {
     return digits <= kMaxNumberDigits && body.size() >= 10 + digits + 1;
 }
 
-std::optional<HistoryEntry> HistoryFile::parseBody(std::string_view body) {
-    if (!validBody(body)) return std::nullopt;
+HistoryItem HistoryFile::itemOf(std::string_view body) {
     std::uint64_t shownAt = 0;
     for (int i = 7; i >= 0; --i) shownAt = shownAt << 8 | static_cast<unsigned char>(body[static_cast<std::size_t>(i)]);
     const std::size_t digits = static_cast<unsigned char>(body[9]);
-    HistoryEntry e;
-    e.shownAt = static_cast<std::int64_t>(shownAt);
-    e.source = static_cast<std::uint8_t>(body[8]);
-    e.number = std::string(body.substr(10, digits));
-    e.text = std::string(body.substr(10 + digits));
-    return e;
+    return {body.substr(10, digits), body.substr(10 + digits), static_cast<std::int64_t>(shownAt),
+            static_cast<std::uint8_t>(body[8])};
+}
+
+std::optional<HistoryEntry> HistoryFile::parseBody(std::string_view body) {
+    if (!validBody(body)) return std::nullopt;
+    return itemOf(body).entry();
 }
 
 HistoryFile::Scan HistoryFile::scan(std::string_view bytes) {
     return scan(WholeBytes{bytes}, [](std::string_view) {});
 }
 
-HistoryFile::Read HistoryFile::read(std::string_view bytes, std::size_t bound) {
-    Read r;
+namespace {
+
+// What identifies a record's quote: its number, or for a quote without one its text.
+std::string_view keyOf(std::string_view body) {
+    const std::size_t digits = static_cast<unsigned char>(body[9]);
+    return digits > 0 ? body.substr(10, digits) : body.substr(10);
+}
+
+std::uint64_t hashOf(std::string_view key, bool number) {
+    std::uint64_t h = number ? 1469598103934665603ull : 1099511628211ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+HistoryFile::Newest HistoryFile::newest(std::string_view bytes, std::size_t bound) {
+    Newest r;
     std::vector<std::string_view> bodies;
     r.scan = scan(WholeBytes{bytes}, [&](std::string_view body) { bodies.push_back(body); });
     if (!r.scan.fault.empty()) return r;
-    // Newest first; an older record of a quote already taken (the same
-    // number, or for a quote without one the same text) is superseded.
-    std::unordered_set<std::string_view> numbers, texts;
-    numbers.reserve(std::min(bodies.size(), bound));
-    r.entries.reserve(std::min(bodies.size(), bound));
-    for (auto it = bodies.rbegin(); it != bodies.rend() && r.entries.size() < bound; ++it) {
-        const std::size_t digits = static_cast<unsigned char>((*it)[9]);
-        const bool fresh = digits > 0 ? numbers.insert(it->substr(10, digits)).second
-                                      : texts.insert(it->substr(10)).second;
-        if (!fresh) continue;
-        if (std::optional<HistoryEntry> e = parseBody(*it)) r.entries.push_back(std::move(*e));
+    // The newest record of each quote stands for it. Found by sorting the keys'
+    // hashes, which makes no allocation per record (the view opens on 100 000).
+    struct Key {
+        std::uint64_t hash;
+        std::uint32_t record;
+    };
+    std::vector<Key> keys(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        keys[i] = {hashOf(keyOf(bodies[i]), bodies[i][9] != 0), static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.record > b.record;
+    });
+    std::vector<bool> superseded(bodies.size());
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t end = i + 1;
+        while (end < keys.size() && keys[end].hash == keys[i].hash) ++end;
+        // Within a hash, newest first: a record whose key a newer one has is superseded.
+        for (std::size_t j = i + 1; j < end; ++j) {
+            const std::string_view key = keyOf(bodies[keys[j].record]);
+            for (std::size_t k = i; k < j; ++k) {
+                if (!superseded[keys[k].record] && keyOf(bodies[keys[k].record]) == key &&
+                    (bodies[keys[k].record][9] != 0) == (bodies[keys[j].record][9] != 0)) {
+                    superseded[keys[j].record] = true;
+                    break;
+                }
+            }
+        }
+        i = end;
+    }
+    for (std::size_t i = bodies.size(); i-- > 0 && r.bodies.size() < bound;) {
+        if (!superseded[i]) r.bodies.push_back(bodies[i]);
+    }
+    return r;
+}
+
+HistoryFile::Read HistoryFile::read(std::string_view bytes, std::size_t bound) {
+    Read r;
+    Newest n = newest(bytes, bound);
+    r.scan = std::move(n.scan);
+    r.entries.reserve(n.bodies.size());
+    for (const std::string_view body : n.bodies) {
+        if (std::optional<HistoryEntry> e = parseBody(body)) r.entries.push_back(std::move(*e));
     }
     return r;
 }
@@ -195,16 +242,26 @@ void HistoryRecorder::compact() {
     if (files_.replace(HistoryFile::bytesOf(r.entries))) records_ = r.entries.size();
 }
 
-std::vector<HistoryEntry> HistoryRecorder::entries() {
+HistoryListing HistoryRecorder::listing() {
     if (bound_ == 0 || files_.kind() != HistoryFiles::Kind::file) return {};
-    const std::string bytes = files_.readAt(0, static_cast<std::size_t>(files_.size()));
-    HistoryFile::Read r = HistoryFile::read(bytes, bound_);
-    if (!r.scan.fault.empty()) {
-        startAfresh(r.scan.fault);
+    auto bytes = std::make_shared<const std::string>(files_.readAt(0, static_cast<std::size_t>(files_.size())));
+    HistoryFile::Newest n = HistoryFile::newest(*bytes, bound_);
+    if (!n.scan.fault.empty()) {
+        startAfresh(n.scan.fault);
         walked_ = true;
         return {};
     }
-    return std::move(r.entries);
+    return {std::move(bytes), std::move(n.bodies)};
+}
+
+std::vector<HistoryEntry> HistoryRecorder::entries() {
+    const HistoryListing l = listing();
+    std::vector<HistoryEntry> out;
+    out.reserve(l.bodies.size());
+    for (const std::string_view body : l.bodies) {
+        if (auto e = HistoryFile::parseBody(body)) out.push_back(std::move(*e));
+    }
+    return out;
 }
 
 }  // namespace citrelle

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ struct HistoryEntry {
     std::uint8_t source = 0;   // a Source (quotes/quote_source.h)
 
     bool operator==(const HistoryEntry&) const = default;
+};
+
+// A quote's fields as views into a record's body.
+struct HistoryItem {
+    std::string_view number;
+    std::string_view text;
+    std::int64_t shownAt = 0;
+    std::uint8_t source = 0;
+
+    HistoryEntry entry() const { return {std::string(number), std::string(text), shownAt, source}; }
 };
 
 // The checksum of each record (CRC-32 of zlib and PNG).
@@ -93,7 +104,16 @@ public:
     static std::optional<HistoryEntry> parseBody(std::string_view body);
     // Whether parseBody() takes the body, without making the entry.
     static bool validBody(std::string_view body);
+    // The fields of a body validBody() takes.
+    static HistoryItem itemOf(std::string_view body);
 
+    // The bodies of a file's records that stand for their quotes, newest first,
+    // at most `bound`: views into the bytes.
+    struct Newest {
+        std::vector<std::string_view> bodies;
+        Scan scan;
+    };
+    static Newest newest(std::string_view bytes, std::size_t bound);
     // The entries of a file's bytes, newest first, one per quote, at most `bound`.
     struct Read {
         std::vector<HistoryEntry> entries;
@@ -102,6 +122,13 @@ public:
     static Read read(std::string_view bytes, std::size_t bound);
     // The whole file for `entries` (newest first), oldest record first.
     static std::string bytesOf(const std::vector<HistoryEntry>& entries);
+};
+
+// The records that stand for their quotes, newest first: views into the
+// file's bytes, which they keep.
+struct HistoryListing {
+    std::shared_ptr<const std::string> bytes;
+    std::vector<std::string_view> bodies;
 };
 
 // Recording into the history file: one record appended per quote, with no
@@ -117,8 +144,11 @@ public:
     // Appends the quote; compacts the file when it holds twice the bound.
     // False when nothing was written.
     bool record(const HistoryEntry& entry);
-    // The entries, newest first (the view opening). A damaged file is
-    // reported and removed: the history starts afresh.
+    // The quotes, newest first, as records of the file's bytes read and
+    // checked once (the view opening). A damaged file is reported and
+    // removed: the history starts afresh.
+    HistoryListing listing();
+    // The same, each quote's fields copied out.
     std::vector<HistoryEntry> entries();
     // Records the file holds, as far as this recorder knows (after a first walk).
     std::size_t records() const { return records_; }

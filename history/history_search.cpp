@@ -28,7 +28,16 @@ void appendFolded(std::string& out, std::string_view text) {
 
 }  // namespace
 
-HistorySearch::HistorySearch(std::vector<HistoryEntry> entries) : entries_(std::move(entries)) {
+HistorySearch HistorySearch::of(const std::vector<HistoryEntry>& entries) {
+    const std::string bytes = HistoryFile::bytesOf(entries);
+    auto owned = std::make_shared<const std::string>(bytes);
+    HistoryFile::Newest n = HistoryFile::newest(*owned, entries.size());
+    return HistorySearch({std::move(owned), std::move(n.bodies)});
+}
+
+HistorySearch::HistorySearch(HistoryListing listing) : listing_(std::move(listing)) {
+    entries_.reserve(listing_.bodies.size());
+    for (const std::string_view body : listing_.bodies) entries_.push_back(HistoryFile::itemOf(body));
     std::size_t total = 0;
     for (const auto& e : entries_) total += e.number.size() + e.text.size() + 2;
     folded_.reserve(total);
@@ -36,7 +45,7 @@ HistorySearch::HistorySearch(std::vector<HistoryEntry> entries) : entries_(std::
     listStarts_.reserve(entries_.size() + 1);
     for (const auto& e : entries_) {
         listStarts_.push_back(list_.size());
-        list_ += e.number.empty() ? "----" : e.number;
+        list_ += e.number.empty() ? std::string_view("----") : e.number;
         list_ += "\r\n";
         starts_.push_back(folded_.size());
         appendFolded(folded_, e.number);

@@ -18,10 +18,12 @@ namespace citrelle {
 
 class HistorySearch {
 public:
-    // `entries` newest first, as the list shows them.
-    explicit HistorySearch(std::vector<HistoryEntry> entries);
+    // The listing's quotes, newest first, as the list shows them.
+    explicit HistorySearch(HistoryListing listing);
+    // `entries` newest first (tests and tools), through the file's bytes.
+    static HistorySearch of(const std::vector<HistoryEntry>& entries);
 
-    const std::vector<HistoryEntry>& entries() const { return entries_; }
+    const std::vector<HistoryItem>& entries() const { return entries_; }
     // The positions in entries() of those `search` lets through, in order; every
     // one for an empty search.
     std::vector<std::size_t> matches(std::string_view search) const;
@@ -29,7 +31,8 @@ public:
     std::string listText(const std::vector<std::size_t>& positions) const;
 
 private:
-    std::vector<HistoryEntry> entries_;
+    HistoryListing listing_;
+    std::vector<HistoryItem> entries_;
     std::string folded_;               // each entry: number, 0x01, text, 0x00
     std::vector<std::size_t> starts_;  // where each entry begins in folded_
     std::string list_;                 // listText() of every entry

@@ -121,7 +121,7 @@ private:
     void show() {
         THIPanel& panel = owner_.panel();
         if (!shown_) {
-            search_.emplace(recorder_.entries());
+            search_.emplace(recorder_.listing());
             shown_ = true;
             list();
         }
@@ -159,7 +159,7 @@ private:
         read(listIndex, index);
         const std::int32_t at = toInteger(index);
         if (at < 0 || at >= static_cast<std::int32_t>(positions_.size())) return std::nullopt;
-        return search_->entries()[positions_[static_cast<std::size_t>(at)]];
+        return search_->entries()[positions_[static_cast<std::size_t>(at)]].entry();
     }
 
     void select() {

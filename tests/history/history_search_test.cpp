@@ -8,7 +8,7 @@ namespace citrelle {
 namespace {
 
 TEST(HistorySearch, FiltersByNumberOrTextInAnyCase) {
-    const HistorySearch search({
+    const HistorySearch search = HistorySearch::of({
         {"412461", "Ёлка в ЛЕСУ", 0, 1},
         {"100", "Plain TEXT 412", 0, 0},
         {"", "без номера", 0, 2},
@@ -35,7 +35,7 @@ TEST(HistorySearch, FiltersByNumberOrTextInAnyCase) {
 }
 
 TEST(HistorySearch, AnEntryMatchingTwiceIsListedOnce) {
-    const HistorySearch search({{"1", "aa aa aa", 0, 1}, {"2", "aa", 0, 1}});
+    const HistorySearch search = HistorySearch::of({{"1", "aa aa aa", 0, 1}, {"2", "aa", 0, 1}});
     EXPECT_EQ(search.matches("aa"), (std::vector<std::size_t>{0, 1}));
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,24 +111,37 @@ int main(int argc, char** argv) {
     std::printf("  one memmem pass over the file's bytes: %.2f ms\n", pass);
 
     // Opening the view: the file read and checked, the search's folded text, the whole list's text.
-    double openMs = 1e30;
+    struct Phases {
+        double read = 0, entries = 0, search = 0, list = 0;
+        double total() const { return read + entries + search + list; }
+    } open{1e30, 0, 0, 0};
     std::size_t listed = 0;
     for (int run = 0; run < 3; ++run) {
-        const auto t = Clock::now();
+        Phases p;
+        auto t = Clock::now();
         StdHistoryFiles files(file);
-        HistoryRecorder recorder(files, kQuotes);
-        const HistorySearch search(recorder.entries());
+        auto fileBytes = std::make_shared<const std::string>(files.readAt(0, static_cast<std::size_t>(files.size())));
+        p.read = msSince(t);
+        t = Clock::now();
+        HistoryFile::Newest newest = HistoryFile::newest(*fileBytes, kQuotes);
+        p.entries = msSince(t);
+        t = Clock::now();
+        const HistorySearch search({std::move(fileBytes), std::move(newest.bodies)});
+        p.search = msSince(t);
+        t = Clock::now();
         const std::string list = search.listText(search.matches(""));
+        p.list = msSince(t);
         listed = search.entries().size();
-        openMs = std::min(openMs, msSince(t));
-        (void)list;
+        if (p.total() < open.total()) open = p;
     }
-    std::printf("  opening the view (%zu entries): %.1f ms (goal: at most 150 ms)\n", listed, openMs);
+    std::printf("  opening the view (%zu entries): %.1f ms (goal: at most 150 ms): file read %.1f, records checked "
+                "and taken %.1f, folded for the search %.1f, list text %.1f\n",
+                listed, open.total(), open.read, open.entries, open.search, open.list);
 
     // Each keystroke of a search typed letter by letter, Cyrillic in any case.
     StdHistoryFiles files(file);
     HistoryRecorder recorder(files, kQuotes);
-    const HistorySearch search(recorder.entries());
+    const HistorySearch search(recorder.listing());
     const std::string typed = "ВОВОЧКА";
     double worst = 0, total = 0;
     for (std::size_t n = 1; n <= typed.size(); ++n) {
