@@ -205,6 +205,7 @@ bool HistoryRecorder::walk() {
         return true;
     case HistoryFiles::Kind::file: break;
     }
+    if (tooLarge()) return walked_ = true;
     const HistoryFile::Scan s = HistoryFile::scan(PieceReader(files_, kScanPiece), [](std::string_view) {});
     if (!s.fault.empty()) {
         startAfresh(s.fault);
@@ -242,8 +243,16 @@ void HistoryRecorder::compact() {
     if (files_.replace(HistoryFile::bytesOf(r.entries))) records_ = r.entries.size();
 }
 
+bool HistoryRecorder::tooLarge() {
+    const std::uint64_t size = files_.size();
+    if (size <= HistoryFile::kMaxFileBytes) return false;
+    startAfresh("is larger than " + std::to_string(HistoryFile::kMaxFileBytes) + " bytes (" + std::to_string(size) +
+                ")");
+    return true;
+}
+
 HistoryListing HistoryRecorder::listing() {
-    if (bound_ == 0 || files_.kind() != HistoryFiles::Kind::file) return {};
+    if (bound_ == 0 || files_.kind() != HistoryFiles::Kind::file || tooLarge()) return {};
     auto bytes = std::make_shared<const std::string>(files_.readAt(0, static_cast<std::size_t>(files_.size())));
     HistoryFile::Newest n = HistoryFile::newest(*bytes, bound_);
     if (!n.scan.fault.empty()) {

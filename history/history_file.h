@@ -82,7 +82,9 @@ public:
     static constexpr std::size_t kRecordHead = 9;               // mark, length, checksum
     static constexpr std::size_t kMaxBody = 256 * 1024;         // a longer record is damage
     static constexpr std::size_t kMaxNumberDigits = 20;
-    static constexpr std::size_t kDefaultBound = 10000;
+    // A larger file is damage: twice 100 000 quotes of the site's sizes (some
+    // 200 bytes each) hold 40 MB. Reading it would stall the window.
+    static constexpr std::uint64_t kMaxFileBytes = 64 * 1024 * 1024;
 
     // One record's bytes; nothing for an entry the history does not take (an
     // empty text, or one too long for a record).
@@ -160,6 +162,8 @@ private:
     // (it is then removed) or is no file.
     bool walk();
     void startAfresh(const std::string& why);
+    // A file past kMaxFileBytes is reported and removed.
+    bool tooLarge();
     void compact();
 
     HistoryFiles& files_;

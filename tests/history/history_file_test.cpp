@@ -168,6 +168,24 @@ TEST_F(HistoryFileTest, ADamagedFileIsLoggedAndTheHistoryStartsAfresh) {
     }
 }
 
+TEST_F(HistoryFileTest, AFileLargerThanAnyBoundIsDiscardedUnread) {
+    {
+        std::ofstream out(file(), std::ios::binary);
+        out << HistoryFile::kHeader;
+    }
+    std::filesystem::resize_file(file(), HistoryFile::kMaxFileBytes + 1);
+    for (const bool viewFirst : {true, false}) {
+        StdHistoryFiles fresh(file());
+        HistoryRecorder history(fresh, 100);
+        if (viewFirst) EXPECT_TRUE(history.entries().empty());
+        ASSERT_TRUE(history.record(quote("1")));
+        EXPECT_EQ(std::filesystem::file_size(file()), HistoryFile::kHeader.size() + HistoryFile::record(quote("1"))->size());
+        ASSERT_EQ(fresh.faults.size(), 1u);
+        EXPECT_NE(fresh.faults[0].find("larger than"), std::string::npos);
+        std::filesystem::resize_file(file(), HistoryFile::kMaxFileBytes + 1);
+    }
+}
+
 TEST_F(HistoryFileTest, SizeZeroRemovesTheFileAndRecordsNothing) {
     HistoryRecorder history(files, 100);
     history.record(quote("1"));
