@@ -249,7 +249,6 @@ void HistoryView::makePanel() {
     list_->setAccessibleName("История: прочитанные цитаты");
     search_->setAccessibleName("Поиск в истории");
     memo_->setAccessibleName("Текст цитаты из истории");
-    caption_->setAccessibleName("Номер цитаты и когда она прочитана");
     menu_ = &make<THIPopupMenu>(*panel_, PopupMenuSettings{"В избранное\nКопировать\nОткрыть страницу цитаты"});
 
     link(store.numbers, *list_, THIListBox::In::settext);

@@ -139,9 +139,14 @@ TEST_F(RootHistory, CtrlHOpensTheViewWhoseSearchFiltersAndEscGoesBack) {
     writeHistory({{"143", "Ёжик в тумане", 1765807500, Source::abyss}, {"7", "Seven\r\n", 1765800000, Source::random}});
     startRoot();
     const HWND form = root->mainForm().handle();
+    // It takes the favourites' place.
+    ASSERT_TRUE(press(form, '4', true));
     ASSERT_TRUE(press(form, 'H', true));
     ASSERT_TRUE(shown());
     EXPECT_EQ(GetWindow(form, GW_CHILD), history().panel().handle());
+    TData favouritesShown;
+    root->favourites().get(FavouritesStorePorts::Get::shown, favouritesShown);
+    EXPECT_EQ(toInteger(favouritesShown), 0);
     const std::vector<std::string> items = history().list().items();
     ASSERT_EQ(items.size(), 3u);  // the quote now on display, then the file's
     EXPECT_EQ(std::vector<std::string>(items.begin() + 1, items.end()), (std::vector<std::string>{"143", "7"}));

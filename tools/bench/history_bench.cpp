@@ -5,7 +5,9 @@
 // history sizes, next to one memmem pass over the file's bytes. Figures, not
 // a test: it prints them beside their goals.
 //
-//   citrelle-history-bench [FOLDER]   (FOLDER: where the history file is made; default: the current one)
+//   citrelle-history-bench [FOLDER]          (FOLDER: where the history file is made; default: the current one)
+//   citrelle-history-bench --make FILE       only writes the history of 100 000 quotes to FILE
+//                                            (history-bench.sh gives it to the program)
 //
 // Built natively and for Windows, so that the Windows build's figures can be
 // taken under Wine (tools/bench/history-bench.sh runs both).
@@ -98,12 +100,16 @@ double recordMs(const std::filesystem::path& file, const std::vector<HistoryEntr
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
-    const std::filesystem::path file = folder / "citrelle-history-bench.bin";
     const std::size_t kQuotes = 100000;
     const auto site = quotesite::loadQuotes(CITRELLE_QUOTESITE_DATA);
     const std::vector<HistoryEntry> history = makeHistory(site, kQuotes);
     const std::string bytes = HistoryFile::bytesOf(history);
+    if (argc == 3 && std::string(argv[1]) == "--make") {
+        writeFile(argv[2], bytes);
+        return 0;
+    }
+    const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
+    const std::filesystem::path file = folder / "citrelle-history-bench.bin";
     writeFile(file, bytes);
     std::printf("History of %zu quotes (the local site's %zu quotes in turn), file %.1f MB\n", kQuotes, site.size(),
                 static_cast<double>(bytes.size()) / 1e6);
