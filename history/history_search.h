@@ -2,9 +2,10 @@
 // its number or its text holds what was typed, folded as the favourites'
 // search folds (foldCase1251). Portable.
 //
-// The entries' numbers and texts are folded once, into one text, when the
-// view opens; each keystroke is then one pass of a fixed-text search over it,
-// not a fold of every entry again.
+// The search runs over the file's bytes as they were read, folding as it
+// compares: a folded copy of some megabytes would cost the view's opening
+// more than the search saves. Each keystroke is one pass over the bytes,
+// looking for the bytes that fold to one of the typed letters.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +34,7 @@ public:
 private:
     HistoryListing listing_;
     std::vector<HistoryItem> entries_;
-    std::string folded_;               // each entry: number, 0x01, text, 0x00
-    std::vector<std::size_t> starts_;  // where each entry begins in folded_
-    std::string list_;                 // listText() of every entry
+    std::string list_;                     // listText() of every entry
     std::vector<std::size_t> listStarts_;  // where each entry's line begins in list_, and the end
 };
 

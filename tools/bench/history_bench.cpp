@@ -26,12 +26,24 @@
 #include "history/history_file.h"
 #include "history/history_search.h"
 #include "history/std_history_files.h"
+#ifdef _WIN32
+#include "history/win_history_files.h"
+#endif
 #include "tools/quotesite/quotes.h"
 
 namespace {
 
 using namespace citrelle;
 using Clock = std::chrono::steady_clock;
+
+// The files as the program reaches them: through the system's calls on Windows.
+#ifdef _WIN32
+using Files = WinHistoryFiles;
+Files filesOf(const std::filesystem::path& file) { return WinHistoryFiles(file.string()); }
+#else
+using Files = StdHistoryFiles;
+Files filesOf(const std::filesystem::path& file) { return StdHistoryFiles(file); }
+#endif
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -89,7 +101,7 @@ double recordMs(const std::filesystem::path& file, const std::vector<HistoryEntr
                 std::size_t count) {
     std::vector<HistoryEntry> start(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(size));
     writeFile(file, HistoryFile::bytesOf(start));
-    StdHistoryFiles files(file);
+    Files files = filesOf(file);
     HistoryRecorder recorder(files, history.size());
     recorder.record({"1", "the first record walks the file", 0, 1});
     const auto t = Clock::now();
@@ -116,16 +128,16 @@ int main(int argc, char** argv) {
     const double pass = memmemMs(bytes);
     std::printf("  one memmem pass over the file's bytes: %.2f ms\n", pass);
 
-    // Opening the view: the file read and checked, the search's folded text, the whole list's text.
+    // Opening the view: the file read and checked, the entries, the whole list's text.
     struct Phases {
-        double read = 0, entries = 0, search = 0, list = 0;
+        double read = 0, entries = 0, search = 0, list = 0;  // the parts, in ms
         double total() const { return read + entries + search + list; }
     } open{1e30, 0, 0, 0};
     std::size_t listed = 0;
     for (int run = 0; run < 3; ++run) {
         Phases p;
         auto t = Clock::now();
-        StdHistoryFiles files(file);
+        Files files = filesOf(file);
         auto fileBytes = std::make_shared<const std::string>(files.readAt(0, static_cast<std::size_t>(files.size())));
         p.read = msSince(t);
         t = Clock::now();
@@ -141,11 +153,11 @@ int main(int argc, char** argv) {
         if (p.total() < open.total()) open = p;
     }
     std::printf("  opening the view (%zu entries): %.1f ms (goal: at most 150 ms): file read %.1f, records checked "
-                "and taken %.1f, folded for the search %.1f, list text %.1f\n",
+                "and superseded ones left out %.1f, entries and their list made %.1f, list text %.1f\n",
                 listed, open.total(), open.read, open.entries, open.search, open.list);
 
     // Each keystroke of a search typed letter by letter, Cyrillic in any case.
-    StdHistoryFiles files(file);
+    Files files = filesOf(file);
     HistoryRecorder recorder(files, kQuotes);
     const HistorySearch search(recorder.listing());
     const std::string typed = "ВОВОЧКА";
