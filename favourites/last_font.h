@@ -1,4 +1,4 @@
-// The last font applied to a panel, kept for a memo made later.
+// A panel's last font, for its memo made later.
 #pragma once
 
 #include "core/element.h"
