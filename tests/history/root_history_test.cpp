@@ -24,6 +24,7 @@
 #include "history/std_history_files.h"
 #include "panels/navigation_bar.h"
 #include "quotes/quote_source.h"
+#include "shell/program_settings.h"
 #include "shell/root_container.h"
 #include "shell/root_units.h"
 #include "tests/support/recording_side_effects.h"
@@ -223,6 +224,23 @@ TEST_F(RootHistory, SizeZeroRemovesTheFileAndRecordsNothing) {
     ASSERT_TRUE(press(root->mainForm().handle(), 'H', true));
     EXPECT_TRUE(history().list().items().empty());
     EXPECT_FALSE(std::filesystem::exists(folder.pathOf(HistoryView::kFileName)));
+}
+
+TEST(HistorySetting, HistorySizeTakesWholeNumbersUpToAMillion) {
+    const struct {
+        const char* value;
+        std::size_t size;
+    } cases[] = {
+        {nullptr, 10000}, {"0", 0},         {"25", 25},          {"1000000", 1000000}, {"1000001", 10000},
+        {"-5", 10000},    {"12k", 10000},   {"", 10000},         {"99999999999999999999", 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "absent");
+        test::TempFolder folder;
+        std::ofstream(folder.pathOf("settings.ini"), std::ios::binary)
+            << "[program]\r\n" << (c.value ? std::string("history_size=") + c.value + "\r\n" : "");
+        EXPECT_EQ(loadProgramSettings(folder.name1251("settings.ini")).historySize, c.size);
+    }
 }
 
 }  // namespace
