@@ -234,6 +234,7 @@ bool HistoryRecorder::record(const HistoryEntry& entry) {
 }
 
 void HistoryRecorder::compact() {
+    if (!listed_.expired()) return;
     const std::optional<std::uint64_t> size =
         files_.kind() == HistoryFiles::Kind::file ? std::optional(files_.size()) : std::nullopt;
     if (!size) return;
@@ -251,16 +252,23 @@ bool HistoryRecorder::tooLarge() {
     return true;
 }
 
+HistoryFiles::Whole HistoryFiles::whole() {
+    auto bytes = std::make_shared<const std::string>(readAt(0, static_cast<std::size_t>(size())));
+    return {bytes, *bytes};
+}
+
 HistoryListing HistoryRecorder::listing() {
     if (bound_ == 0 || files_.kind() != HistoryFiles::Kind::file || tooLarge()) return {};
-    auto bytes = std::make_shared<const std::string>(files_.readAt(0, static_cast<std::size_t>(files_.size())));
-    HistoryFile::Newest n = HistoryFile::newest(*bytes, bound_);
+    HistoryFiles::Whole file = files_.whole();
+    HistoryFile::Newest n = HistoryFile::newest(file.bytes, bound_);
     if (!n.scan.fault.empty()) {
+        file = {};  // let go of the file before it goes
         startAfresh(n.scan.fault);
         walked_ = true;
         return {};
     }
-    return {std::move(bytes), std::move(n.bodies)};
+    listed_ = file.owner;
+    return {std::move(file.owner), std::move(n.bodies)};
 }
 
 std::vector<HistoryEntry> HistoryRecorder::entries() {

@@ -73,6 +73,14 @@ public:
     virtual bool remove() = 0;
     // A fault the user is not told: the Windows build writes it to the fault log.
     virtual void fault(const std::string& what) = 0;
+
+    // The whole file's bytes, kept while `owner` lives. Read here; the Windows
+    // build maps the file instead, which spares the view's opening a copy.
+    struct Whole {
+        std::shared_ptr<const void> owner;
+        std::string_view bytes;
+    };
+    virtual Whole whole();
 };
 
 class HistoryFile {
@@ -129,7 +137,7 @@ public:
 // The records that stand for their quotes, newest first: views into the
 // file's bytes, which they keep.
 struct HistoryListing {
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const void> owner;
     std::vector<std::string_view> bodies;
 };
 
@@ -168,6 +176,9 @@ private:
 
     HistoryFiles& files_;
     std::size_t bound_;
+    // The bytes of the last listing: while a view holds them (a mapped file
+    // cannot be replaced), the compaction waits.
+    std::weak_ptr<const void> listed_;
     bool walked_ = false;
     std::size_t records_ = 0;
 };

@@ -52,7 +52,7 @@ std::size_t findFolded(std::string_view text, std::string_view part, std::size_t
 }  // namespace
 
 HistorySearch HistorySearch::of(const std::vector<HistoryEntry>& entries) {
-    auto owned = std::make_shared<const std::string>(HistoryFile::bytesOf(entries));
+    const auto owned = std::make_shared<const std::string>(HistoryFile::bytesOf(entries));
     HistoryFile::Newest n = HistoryFile::newest(*owned, entries.size());
     return HistorySearch({std::move(owned), std::move(n.bodies)});
 }

@@ -98,6 +98,18 @@ bool WinHistoryFiles::remove() {
     return DeleteFileW(path_.c_str()) != 0;
 }
 
+HistoryFiles::Whole WinHistoryFiles::whole() {
+    File f = open(path_, GENERIC_READ, OPEN_EXISTING);
+    LARGE_INTEGER size{};
+    if (!f || !GetFileSizeEx(f.get(), &size) || size.QuadPart == 0) return {};
+    // The view keeps the file and its section: both handles may go at once.
+    File section(CreateFileMappingW(f.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const void* view = section ? MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (!view) return HistoryFiles::whole();
+    std::shared_ptr<const void> owner(view, [](const void* v) { UnmapViewOfFile(v); });
+    return {std::move(owner), std::string_view(static_cast<const char*>(view), static_cast<std::size_t>(size.QuadPart))};
+}
+
 void WinHistoryFiles::fault(const std::string& what) {
     logFault("history", name_ + ": " + what);
 }

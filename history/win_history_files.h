@@ -20,6 +20,8 @@ public:
     bool replace(std::string_view bytes) override;
     bool remove() override;
     void fault(const std::string& what) override;
+    // The file mapped: the pages come from the system's cache as they are read.
+    Whole whole() override;
 
 private:
     std::string name_;

@@ -92,6 +92,20 @@ TEST_F(HistoryFileTest, CompactionKeepsQuotesNotRecordsWhenQuotesRepeat) {
     EXPECT_EQ(history.records(), 2u);
 }
 
+// An open view holds the file (mapped, on Windows, where it cannot be replaced then).
+TEST_F(HistoryFileTest, CompactionWaitsForTheViewToLetGoOfTheFile) {
+    HistoryRecorder history(files, 2);
+    history.record(quote("1"));
+    {
+        const HistoryListing open = history.listing();
+        for (const char* n : {"2", "3", "4"}) history.record(quote(n));
+        EXPECT_EQ(history.records(), 4u);
+    }
+    history.record(quote("5"));
+    EXPECT_EQ(history.records(), 2u);
+    EXPECT_EQ(numbers(history.entries()), (std::vector<std::string>{"5", "4"}));
+}
+
 TEST_F(HistoryFileTest, ATornLastRecordIsDroppedAndTheNextRecordIsClean) {
     {
         HistoryRecorder history(files, 100);

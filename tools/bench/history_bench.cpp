@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
         Phases p;
         auto t = Clock::now();
         Files files = filesOf(file);
-        auto fileBytes = std::make_shared<const std::string>(files.readAt(0, static_cast<std::size_t>(files.size())));
+        HistoryFiles::Whole whole = files.whole();
         p.read = msSince(t);
         t = Clock::now();
-        HistoryFile::Newest newest = HistoryFile::newest(*fileBytes, kQuotes);
+        HistoryFile::Newest newest = HistoryFile::newest(whole.bytes, kQuotes);
         p.entries = msSince(t);
         t = Clock::now();
-        const HistorySearch search({std::move(fileBytes), std::move(newest.bodies)});
+        const HistorySearch search({std::move(whole.owner), std::move(newest.bodies)});
         p.search = msSince(t);
         t = Clock::now();
         const std::string list = search.listText(search.matches(""));
