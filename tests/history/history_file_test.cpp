@@ -191,7 +191,9 @@ TEST_F(HistoryFileTest, AFileLargerThanAnyBoundIsDiscardedUnread) {
     for (const bool viewFirst : {true, false}) {
         StdHistoryFiles fresh(file());
         HistoryRecorder history(fresh, 100);
-        if (viewFirst) EXPECT_TRUE(history.entries().empty());
+        if (viewFirst) {
+            EXPECT_TRUE(history.entries().empty());
+        }
         ASSERT_TRUE(history.record(quote("1")));
         EXPECT_EQ(std::filesystem::file_size(file()), HistoryFile::kHeader.size() + HistoryFile::record(quote("1"))->size());
         ASSERT_EQ(fresh.faults.size(), 1u);
