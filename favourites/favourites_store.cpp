@@ -15,37 +15,9 @@
 #include "core/wiring.h"
 #include "favourites/command_strip.h"
 #include "favourites/favourite_lines.h"
+#include "favourites/last_font.h"
 
 namespace citrelle {
-
-namespace {
-
-const std::uint32_t kPanelColor = webColor(0xFFFBF0);
-const int kSearchHeight = 21;
-
-// The last font applied to the favourites, kept for a memo made later (the
-// memo itself takes fonts only).
-class LastFont final : public Element {
-public:
-    struct In {
-        enum : std::uint16_t { font = 0 };
-    };
-    struct Get {
-        enum : std::uint16_t { font = 0 };
-    };
-    void work(std::uint16_t port, TData& d) override {
-        if (port == In::font && d.type == DataType::Font) font_ = d;
-    }
-    void get(std::uint16_t port, TData& out) override {
-        if (port == Get::font) out = font_;
-        else Element::get(port, out);
-    }
-
-private:
-    TData font_;
-};
-
-}  // namespace
 
 // The store itself: the file's lines, the entries listed, and what each
 // command does with them. The panel's windows are joined to it by links.
@@ -334,7 +306,7 @@ void TClassChildPanelEx_D49958::makePanel() {
     Store& store = *store_;
 
     const WinSettings area{.Left = 0, .Top = 43, .Width = 627, .Height = 440, .Align = align::Client,
-                           .Color = kPanelColor, .Visible = false};
+                           .Color = FavouritesStore::kPanelColor, .Visible = false};
     panel_ = &make<THIPanel>(parent_, area,
                              PanelSettings{.BevelOuter = bevel::None, .BevelInner = bevel::Raised, .BevelWidth = 1,
                                            .BorderWidth = 1});
@@ -345,11 +317,11 @@ void TClassChildPanelEx_D49958::makePanel() {
     // The field is made last, which puts it first for Tab (the later window
     // lies above); the list fills what the field leaves.
     auto& column = make<THIPanel>(*panel_, WinSettings{.Left = 1, .Top = 1, .Width = 85, .Height = 319,
-                                                       .Align = align::Left, .Color = kPanelColor});
-    list_ = &make<THIListBox>(column, WinSettings{.Left = 0, .Top = kSearchHeight, .Width = 85,
-                                                  .Height = 319 - kSearchHeight, .Align = align::Client,
+                                                       .Align = align::Left, .Color = FavouritesStore::kPanelColor});
+    list_ = &make<THIListBox>(column, WinSettings{.Left = 0, .Top = FavouritesStore::kSearchHeight, .Width = 85,
+                                                  .Height = 319 - FavouritesStore::kSearchHeight, .Align = align::Client,
                                                   .Color = systemColor(COLOR_WINDOW)});
-    search_ = &make<THIEdit>(column, WinSettings{.Left = 0, .Top = 0, .Width = 85, .Height = kSearchHeight,
+    search_ = &make<THIEdit>(column, WinSettings{.Left = 0, .Top = 0, .Width = 85, .Height = FavouritesStore::kSearchHeight,
                                                  .Align = align::Top, .Color = systemColor(COLOR_WINDOW)},
                              EditSettings{.Cue = "Поиск"});
     memo_ = &make<THIMemo>(*panel_, WinSettings{.Left = 86, .Top = 1, .Width = 442, .Height = 319,

@@ -28,6 +28,9 @@ class THIPopupMenu;
 class TClassChildPanelEx_D49958 : public Container, public FavouritesStorePorts {
 public:
     static constexpr const char* kFileName = "izbrannoe.qfv";
+    // The panel's look, which the history view shares.
+    static constexpr std::uint32_t kPanelColor = webColor(0xFFFBF0);
+    static constexpr int kSearchHeight = 21;
 
     // `parent`: the main window; `file`: the favourites file's full path.
     // The panel's windows are made when the favourites are first shown, or

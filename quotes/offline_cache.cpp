@@ -56,13 +56,17 @@ std::int64_t secondsNow() {
         .count();
 }
 
-std::string cacheNoticeAt(std::int64_t seconds) {
+LocalTime localTimeAt(std::int64_t seconds) {
     const std::int64_t steps = (seconds + kSecondsFrom1601To1970) * kFileTimeStepsPerSecond;
     const FILETIME utc{static_cast<DWORD>(steps & 0xFFFFFFFF), static_cast<DWORD>(steps >> 32)};
     SYSTEMTIME universal{}, local{};
     if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
         local = universal;
-    return cacheNotice({local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute});
+    return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute};
+}
+
+std::string cacheNoticeAt(std::int64_t seconds) {
+    return cacheNotice(localTimeAt(seconds));
 }
 
 THIRandomQuoteCache::THIRandomQuoteCache() : draw_(runSeed()) {}
@@ -92,6 +96,7 @@ void THIRandomQuoteCache::work(std::uint16_t port, TData& d) {
         fireText(quote, picked.text);
         if (!picked.number.empty()) fireText(number, picked.number);
         fireText(notice, cacheNoticeAt(picked.savedAt));
+        fireNull(served);
         break;
     }
     default:

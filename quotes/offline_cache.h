@@ -23,8 +23,9 @@ namespace citrelle {
 //   input `serve` (a transfer's failure reason): when the site could not be
 //       reached and a quote is cached, `page` fires with the cached quote's page
 //       on the quote site `SiteUrl` (empty when it has no number), `quote` with
-//       its text, `number` with its number (when it has one) and `notice` with
-//       the cache notice of its time; otherwise `notServed` passes the reason on.
+//       its text, `number` with its number (when it has one), `notice` with
+//       the cache notice of its time and last `served`; otherwise `notServed`
+//       passes the reason on.
 class THIRandomQuoteCache : public Element {
 public:
     struct In {
@@ -40,6 +41,7 @@ public:
     Output quote;
     Output number;
     Output notice;
+    Output served;
     Output notServed;
 
     void work(std::uint16_t port, TData& d) override;
@@ -76,6 +78,8 @@ public:
 
 // Now, in seconds since 1970-01-01 UTC.
 std::int64_t secondsNow();
+// A moment given in seconds since 1970-01-01 UTC, in the user's time zone.
+LocalTime localTimeAt(std::int64_t seconds);
 // The cache notice of a moment given in seconds since 1970-01-01 UTC, in the user's time zone.
 std::string cacheNoticeAt(std::int64_t seconds);
 

@@ -102,10 +102,14 @@ RandomQuoteCache::Parsed RandomQuoteCache::parse(std::string_view file) {
     return {std::move(cache), {}};
 }
 
-std::string cacheNotice(const LocalTime& at) {
+std::string formatLocalTime(const LocalTime& at) {
     char when[32];
     std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d", at.day, at.month, at.year, at.hour, at.minute);
-    return std::string("Цитаты из кэша от ") + when;
+    return when;
+}
+
+std::string cacheNotice(const LocalTime& at) {
+    return "Цитаты из кэша от " + formatLocalTime(at);
 }
 
 }  // namespace citrelle

@@ -82,6 +82,8 @@ struct LocalTime {
     int minute = 0;
 };
 
+// "15.12.2026 14:05"
+std::string formatLocalTime(const LocalTime& at);
 // "Цитаты из кэша от 15.12.2026 14:05"
 std::string cacheNotice(const LocalTime& at);
 

@@ -1,11 +1,13 @@
 // The root's side of the favourites: adding the quote on display, the notice
-// once it is stored, and the other source tabs hiding the favourites.
+// once it is stored, a quote of the history view added, and the other source
+// tabs hiding the favourites.
 #include "core/kinds/format_str.h"
 #include "core/kinds/stream2hex.h"
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "favourites/favourites_store_ports.h"
 #include "favourites/quote_added_notice.h"
+#include "history/history_view.h"
 #include "panels/navigation_bar.h"
 #include "shell/root_units.h"
 #include "toolbar/main_toolbar_ports.h"
@@ -28,7 +30,11 @@ void joinFavourites(Wiring& wire, const RootWindows& windows) {
     // Only an entry that reached the file is announced.
     link(windows.favourites.outputs[Favourites::Out::stored], windows.notice, QuoteAddedNotice::In::show);
 
-    link(windows.mainToolbar.outputs[MainToolbarPorts::Out::hideFavourites], windows.favourites, Favourites::In::hide);
+    // The other source tabs hide the favourites and the history view alike.
+    link(windows.mainToolbar.outputs[MainToolbarPorts::Out::hideFavourites],
+         wire.fanOut({{windows.favourites, Favourites::In::hide}, {windows.history, HistoryViewPorts::In::hide}}));
+    // "В избранное" of the history view.
+    link(windows.history.outputs[HistoryViewPorts::Out::addFavourite], windows.favourites, Favourites::In::add);
 }
 
 }  // namespace citrelle

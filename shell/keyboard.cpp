@@ -1,13 +1,15 @@
 // The main window's shortcut keys joined to what they stand for: Ctrl+1 to
 // Ctrl+4 choose the source tabs left to right, Ctrl+F opens the favourites
-// (unless shown) and puts the focus in their search field, Esc hides the
-// window into the tray as the minimise does, F1 shows the about box. Next,
+// (unless shown) and puts the focus in their search field, Ctrl+H opens the
+// history view, Esc leaves it, or else hides the window into the tray as the
+// minimise does, F1 shows the about box. Next,
 // previous and add to the favourites read their buttons' handles, so that a
 // key acts only while its button can be clicked.
 #include "core/kinds/if_else.h"
 #include "core/win/main_form.h"
 #include "core/win/tray_icon.h"
 #include "favourites/favourites_store_ports.h"
+#include "history/history_view.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "shell/root_units.h"
@@ -37,7 +39,14 @@ void joinKeyboard(Wiring& wire, const RootWindows& windows, const Tray& tray) {
     link(hidden.yes, wire.sendInt(TabStrip::favourites, chooseTab));
     link(form.searchFavourites, wire.fanOut({hidden, {windows.favourites, Favourites::In::search}}));
 
-    link(form.toTray, tray.icon, THITrayIcon::In::hide);
+    link(form.history, openHistory(wire, windows));
+    // Esc leaves the history view for the source on display; elsewhere it hides the window.
+    auto& historyShown = wire.make<THIIf_else>();
+    historyShown.Second = TData::of(1);
+    link(historyShown.first, windows.history, HistoryViewPorts::Get::shown);
+    link(historyShown.yes, windows.history, HistoryViewPorts::In::back);
+    link(historyShown.no, tray.icon, THITrayIcon::In::hide);
+    link(form.toTray, historyShown);
     link(form.about, windows.headerPanel, HeaderPanel::In::about);
 }
 

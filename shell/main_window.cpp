@@ -13,6 +13,7 @@
 #include "core/win/tray_icon.h"
 #include "favourites/favourites_store.h"
 #include "favourites/quote_added_notice.h"
+#include "history/history_view.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "panels/update_check.h"
@@ -62,6 +63,10 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     favourites.create<FavouritesStore>(
         form, settings.favouritesFile.empty() ? dataFolder() + FavouritesStore::kFileName
                                               : settings.favouritesFile);
+    auto& history = wire.make<MultiElement>(hostFor<HistoryViewPorts>);
+    history.create<HistoryView>(
+        form, settings.historyFile.empty() ? userCacheFolder() + HistoryView::kFileName : settings.historyFile,
+        settings.historySize, settings.siteUrl);
     auto& view = wire.make<THIMemo>(form, quoteViewWindow());
     auto& progress = wire.make<ThiProgressBarEx>(form, progressBarWindow());
     view.setAccessibleName("Цитата");
@@ -87,7 +92,7 @@ RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
     auto& updateCheck = wire.make<MultiElement>(hostFor<UpdateCheckPorts>);
     updateCheck.create<UpdateCheck>(
         form, UpdateCheckSettings{.url = settings.updateUrl, .idleTimeoutMs = settings.idleTimeoutMs, .line = transfers});
-    return {form,    notice,   favourites, view,        progress,       bar,         header,
+    return {form,    notice,   favourites, history, view,        progress,       bar,         header,
             toolbar, abyss,    approved,   abyssBuffer, approvedBuffer, updateCheck, std::move(transfers)};
 }
 
@@ -107,15 +112,23 @@ void joinQuoteFont(Wiring& wire, const RootWindows& windows) {
     auto& applyFont = wire.fanOut({
         {windows.quoteView, THIMemo::In::font},
         {windows.favourites, FavouritesStorePorts::In::font},
+        {windows.history, HistoryViewPorts::In::font},
     });
     link(windows.mainToolbar.outputs[MainToolbarPorts::Out::fontPicked], applyFont);
     link(quoteFont.result, applyFont);
 }
 
+Port openHistory(Wiring& wire, const RootWindows& windows) {
+    return wire.fanOut({
+        {windows.favourites, FavouritesStorePorts::In::hide},
+        {windows.history, HistoryViewPorts::In::show},
+    });
+}
+
 Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote) {
     auto& icon = wire.make<THITrayIcon>(windows.form, TrayIconSettings{"Citrelle - Два клика - Открыть", false, true});
     auto& menu =
-        wire.make<THIPopupMenu>(windows.form, PopupMenuSettings{"Развернуть\nСвернуть\nКопировать\nВыход"});
+        wire.make<THIPopupMenu>(windows.form, PopupMenuSettings{"Развернуть\nСвернуть\nКопировать\nИстория\nВыход"});
     // Left click: nothing; right click: the menu.
     link(icon.click, wire.dispatch({
         Port::none(),
@@ -127,6 +140,7 @@ Tray makeTray(Wiring& wire, const RootWindows& windows, const Port& copyQuote) {
         {icon, THITrayIcon::In::restore},
         {icon, THITrayIcon::In::hide},
         copyQuote,
+        wire.fanOut({{icon, THITrayIcon::In::restore}, openHistory(wire, windows)}),
         {windows.form, THIMainForm::In::close},
     }));
     return {icon, menu, Port{icon, THITrayIcon::In::show}};

@@ -28,6 +28,15 @@ void readTestIdleTimeout(const std::wstring& file, ProgramSettings& s) {
     s.pageIdleTimeoutMs = ms;
 }
 
+// Whole numbers up to a million count; anything else keeps the default.
+void readHistorySize(const std::wstring& file, ProgramSettings& s) {
+    std::string text;
+    readKey(file, L"history_size", text);
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return;
+    const auto size = static_cast<std::size_t>(std::stoul(text));
+    if (size <= 1000000) s.historySize = size;
+}
+
 }  // namespace
 
 ProgramSettings loadProgramSettings(const std::string& file) {
@@ -38,6 +47,7 @@ ProgramSettings loadProgramSettings(const std::string& file) {
     readKey(name, L"update_url", s.updateUrl);
     readKey(name, L"probe_host", s.probeHost);
     readTestIdleTimeout(name, s);
+    readHistorySize(name, s);
     while (!s.siteUrl.empty() && s.siteUrl.back() == '/') s.siteUrl.pop_back();
     return s;
 }

@@ -2,6 +2,7 @@
 // in the data folder, with compiled-in defaults (the local quote site).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ struct ProgramSettings {
     std::string pageFolder;
     int pageIdleTimeoutMs = 20000;
     std::uint64_t pageMaxSize = 16 * 1024 * 1024;
+
+    // `history_size`: the most quotes the reading history keeps; 0 keeps none.
+    std::size_t historySize = 10000;
+    // Not in settings.ini: the history file (empty: history.bin in the per-user
+    // cache folder).
+    std::string historyFile;
 
     // Not in settings.ini: the favourites file (empty: izbrannoe.qfv in the
     // data folder, see core/win/data_folder.h).

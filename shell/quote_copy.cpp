@@ -8,6 +8,7 @@
 #include "core/win/main_form.h"
 #include "core/win/memo.h"
 #include "favourites/favourites_store_ports.h"
+#include "history/history_view.h"
 #include "panels/navigation_bar.h"
 #include "quotes/quote_copy.h"
 #include "shell/root_units.h"
@@ -47,7 +48,16 @@ QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramS
     link(favouritesShown.first, favourites, FavouritesStorePorts::Get::shown);
     link(favouritesShown.yes, favourites, FavouritesStorePorts::In::copy);
     link(favouritesShown.no, stillShown);
-    auto& copy = wire.fanOut({favouritesShown});
+    // So does the history view, which copies its selected quote.
+    MultiElement& history = windows.history;
+    link(history.outputs[HistoryViewPorts::Out::copyQuote],
+         copier({history, HistoryViewPorts::Get::copiedText}, {history, HistoryViewPorts::Get::copiedNumber}));
+    auto& historyShown = wire.make<THIIf_else>();
+    historyShown.Second = TData::of(1);
+    link(historyShown.first, history, HistoryViewPorts::Get::shown);
+    link(historyShown.yes, history, HistoryViewPorts::In::copy);
+    link(historyShown.no, favouritesShown);
+    auto& copy = wire.fanOut({historyShown});
     link(windows.form.copy, copy);
     return {copy, quoteShown};
 }

@@ -18,9 +18,11 @@
 #include "core/win/net.h"
 #include "core/win/timer.h"
 #include "favourites/favourites_store_ports.h"
+#include "history/history_view.h"
 #include "panels/navigation_bar.h"
 #include "quotes/fetch_failure_reasons.h"
 #include "quotes/offline_cache.h"
+#include "quotes/quote_source.h"
 #include "quotes/random_quote_parser.h"
 #include "shell/root_units.h"
 
@@ -82,7 +84,10 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     parser.create<RandomQuoteParser>();
     link(responses.changed, parser, RandomQuoteParser::In::parse);
     link(parser.dataInputs[RandomQuoteParser::Read::answer], responseText);
-    link(parser.outputs[RandomQuoteParser::Out::quoteText], wire.fanOut({hubs.quoteText, {cache, THIRandomQuoteCache::In::text}}));
+    const Port history{windows.history, HistoryViewPorts::In::text};
+    const Port recordRandom = wire.sendInt(Source::random, {windows.history, HistoryViewPorts::In::record});
+    link(parser.outputs[RandomQuoteParser::Out::quoteText],
+         wire.fanOut({hubs.quoteText, {cache, THIRandomQuoteCache::In::text}, history}));
     link(parser.outputs[RandomQuoteParser::Out::noQuote],
          wire.whenZero(quietValue, wire.sendText(std::string(kNoQuoteInAnswerText), hubs.quoteText)));
     link(bar.outputs[NavigationBar::Out::openQuotePage], parser, RandomQuoteParser::In::openQuotePage);
@@ -97,6 +102,7 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         hubs.number,
         {lastNumber, THIMemory::In::store},
         {cache, THIRandomQuoteCache::In::number},
+        {windows.history, HistoryViewPorts::In::number},
     });
     link(numberSearch.found, quoteNumber);
     // The answer's size is the last progress of its transfer.
@@ -107,6 +113,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         toText,
         numberSearch,
         {cache, THIRandomQuoteCache::In::add},
+        // The quote shown, with its number, goes into the reading history.
+        recordRandom,
     }));
 
     // A transfer that could not reach the site shows a cached quote; one that
@@ -116,7 +124,8 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
         link(reasons.outputs[static_cast<std::size_t>(t.reason)], wire.sendText(std::string(t.text), hubs.quoteText));
     link(transfer.failed, wire.whenZero({stopped, THIMemory::Get::value}, {cache, THIRandomQuoteCache::In::serve}));
     link(cache.notServed, wire.whenZero(quietValue, reasons));
-    link(cache.quote, hubs.quoteText);
+    link(cache.quote, wire.fanOut({hubs.quoteText, history}));
+    link(cache.served, recordRandom);
     link(cache.number, quoteNumber);
 
     // The connectivity check answers on the GUI thread, some time after the

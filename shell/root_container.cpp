@@ -32,6 +32,7 @@ TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : 
     headerPanel_ = &windows.headerPanel;
     mainToolbar_ = &windows.mainToolbar;
     favourites_ = &windows.favourites;
+    history_ = &windows.history;
     notice_ = &windows.notice;
     abyssLoader_ = &windows.abyssLoader;
     approvedLoader_ = &windows.approvedLoader;

@@ -46,6 +46,7 @@ public:
     MultiElement& headerPanel() { return *headerPanel_; }
     MultiElement& mainToolbar() { return *mainToolbar_; }
     MultiElement& favourites() { return *favourites_; }
+    MultiElement& history() { return *history_; }
     MultiElement& notice() { return *notice_; }
     MultiElement& abyssLoader() { return *abyssLoader_; }
     MultiElement& approvedLoader() { return *approvedLoader_; }
@@ -69,6 +70,7 @@ private:
     MultiElement* headerPanel_;
     MultiElement* mainToolbar_;
     MultiElement* favourites_;
+    MultiElement* history_;
     MultiElement* notice_;
     MultiElement* abyssLoader_;
     MultiElement* approvedLoader_;

@@ -32,6 +32,7 @@ struct RootWindows {
     THIMainForm& form;
     MultiElement& notice;
     MultiElement& favourites;
+    MultiElement& history;
     THIMemo& quoteView;
     ThiProgressBarEx& progressBar;
     MultiElement& navigationBar;
@@ -73,10 +74,11 @@ struct QuoteCopy {
 QuoteCopy makeQuoteCopy(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
 
 // main_window.cpp: the tray icon and its menu; `show` shows the window and adds
-// the icon once the window is idle; the menu's "Копировать" fires `copyQuote`.
+// the icon once the window is idle; the menu's "Копировать" fires `copyQuote`,
+// its "История" shows the window with the history view.
 struct Tray {
     struct Item {
-        enum : std::int32_t { restore = 0, hide = 1, copy = 2, exit = 3 };
+        enum : std::int32_t { restore = 0, hide = 1, copy = 2, history = 3, exit = 4 };
     };
     THITrayIcon& icon;
     THIPopupMenu& menu;
@@ -147,6 +149,9 @@ void joinFavourites(Wiring& wire, const RootWindows& windows);
 // the navigation bar's number) and the favourites' save-all button (every
 // entry of the store in order). Returns the builder's host.
 MultiElement& makeHtmlExports(Wiring& wire, const RootWindows& windows, const ProgramSettings& settings);
+
+// main_window.cpp: opens the history view in the place of the favourites (Ctrl+H, the tray menu).
+Port openHistory(Wiring& wire, const RootWindows& windows);
 
 // keyboard.cpp: the main window's shortcut keys joined to what they stand
 // for (next, previous and add go where their buttons go, in

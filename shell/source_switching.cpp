@@ -8,6 +8,7 @@
 #include "core/win/main_form.h"
 #include "core/win/win_tools.h"
 #include "favourites/favourites_store_ports.h"
+#include "history/history_view.h"
 #include "panels/header_panel.h"
 #include "panels/navigation_bar.h"
 #include "quotes/page_loader_ports.h"
@@ -87,6 +88,7 @@ THIMemory& makeSourceSwitching(Wiring& wire, const RootWindows& windows, const R
     }));
     // The favourites leave the source memory as it was.
     link(toolbar.outputs[Toolbar::Out::favouritesTab], wire.fanOut({
+        {windows.history, HistoryViewPorts::In::hide},
         {windows.favourites, FavouritesStorePorts::In::toggle},
         wire.sendText("Избранное", titles),
         wire.sendInt(0, {bar, NavigationBar::In::shown}),

@@ -201,6 +201,9 @@ close_line() {
 
 # ---- 2. Kill during a save ------------------------------------------------------------
 
+# The reading history's file in the Wine prefix $1.
+history_file() { echo "$1/drive_c/users/$(id -un)/AppData/Local/Citrelle/cache/history.bin"; }
+
 kill_run() {
   local slot=$1 n=$2
   local dir=$work/kill-$n
@@ -211,7 +214,8 @@ kill_run() {
   cp "$work/kill.qfv" "$dir/izbrannoe.qfv"
   prefix=$(slot_prefix "$slot")
   program_run "$dir" "$prefix" "dur-$slot-kill-$n" "$probe" --desktop "dur-$slot-kill-$n" kill \
-    --file "$(windows_path "$dir/izbrannoe.qfv")" --seed "$n" --within 4000
+    --file "$(windows_path "$dir/izbrannoe.qfv")" --seed "$n" --within 4000 \
+    --history "$(windows_path "$(history_file "$prefix")")"
   site_stop "$dir"
 }
 
@@ -228,7 +232,10 @@ kill_lines() {
     local verdict=ok
     [[ $file == old || $file == new ]] || verdict="cut ($(probe_value "$dir" sizes)) FAIL"
     [[ $model == ok ]] || verdict+=", model $model FAIL"
-    echo "kill|$n|$(probe_value "$dir" kill_ms) ms|$(probe_value "$dir" commands)|$command|${part}|$file $verdict"
+    local history
+    history="$(probe_value "$dir" history_records), $(probe_value "$dir" history)"
+    [[ $(probe_value "$dir" history) == ok ]] || history+=" FAIL"
+    echo "kill|$n|$(probe_value "$dir" kill_ms) ms|$(probe_value "$dir" commands)|$command|${part}|$file $verdict|$history"
   done
 }
 
@@ -255,11 +262,27 @@ hostile_file() {
     "100 000 lines") awk 'BEGIN { for (i = 0; i < 100000; i++) printf "%d>CFF0E8E2E5F2%05X\r\n", 200000 + i, i }' >"$qfv" ;;
     "no '>' anywhere") awk 'BEGIN { for (i = 0; i < 500; i++) printf "a line of %d without the mark\r\n", i }' >"$qfv" ;;
     "a folder") mkdir "$qfv" ;;
-    "read-only program folder") favourites_file 20 60 >"$qfv" ;;
+    "read-only program folder" | history:*) favourites_file 20 60 >"$qfv" ;;
   esac
 }
 hostile_cases=("LF-only lines" "NUL bytes" "invalid hex" "1 MB lines" "100 000 lines" "no '>' anywhere"
-  "a folder" "read-only program folder")
+  "a folder" "read-only program folder"
+  "history: torn" "history: NUL bytes" "history: 100 MB" "history: a folder")
+
+# Puts the hostile history file of case $1 in the Wine prefix $2 (none for the other cases).
+hostile_history() {
+  local name=$1 file
+  [[ $name == history:* ]] || return 0
+  file=$(history_file "$2")
+  prefix_ready "$2"
+  mkdir -p "$(dirname "$file")"
+  case $name in
+    "history: a folder") mkdir "$file" ;;
+    "history: torn") "$wine_run" "$probe" history-file --kind torn --file "$(windows_path "$file")" ;;
+    "history: NUL bytes") "$wine_run" "$probe" history-file --kind nul --file "$(windows_path "$file")" ;;
+    "history: 100 MB") "$wine_run" "$probe" history-file --kind large --file "$(windows_path "$file")" ;;
+  esac
+}
 
 # One attempt at a hostile case in folder $2.
 hostile_attempt() {
@@ -274,6 +297,7 @@ hostile_attempt() {
   cp -r "$program_dir/izbrannoe.qfv" "$dir/original.qfv"
   cp "$program" "$program_dir/citrelle.exe"
   prefix=$(slot_prefix "$slot")
+  CITRELLE_WINEPREFIX=$prefix hostile_history "$name" "$prefix"
   local file=$program_dir/izbrannoe.qfv
   if [[ $name == "read-only program folder" ]]; then
     # The data folder is then the user's: the file beside the program is copied there.
@@ -281,7 +305,8 @@ hostile_attempt() {
     chattr +i "$program_dir"
   fi
   program_run "$dir" "$prefix" "dur-$slot-hostile" "$probe" --desktop "dur-$slot-hostile" hostile \
-    --file "$(windows_path "$file")" --original "$(windows_path "$dir/original.qfv")"
+    --file "$(windows_path "$file")" --original "$(windows_path "$dir/original.qfv")" \
+    --history "$(windows_path "$(history_file "$prefix")")"
   [[ $name == "read-only program folder" ]] && chattr -i "$program_dir"
   site_stop "$dir"
 }
@@ -316,7 +341,14 @@ hostile_line() {
   done
   ((answers_missed == 0)) || answers+=" FAIL"
   judge_close "$dir"
-  echo "hostile|$name|$shown|$answers|$kept|$(probe_value "$dir" boxes)|$closed"
+  # The history reads back whole: a torn file keeps its 50 whole records (and gets the
+  # quote shown), anything damaged starts afresh.
+  local history
+  history=$(probe_value "$dir" history)
+  if [[ $history == damaged* ]] || { [[ $name == "history: torn" ]] && ((${history%% *} < 51)); }; then
+    history+=" FAIL"
+  fi
+  echo "hostile|$name|$shown|$answers|$kept|$(probe_value "$dir" boxes)|$closed|$history"
 }
 
 # ---- the runs ---------------------------------------------------------------------------
@@ -367,13 +399,13 @@ done
     "part|case|runs|slowest exit|file after|verdict" "${close_table[@]}"
 if ((${#kill_table[@]} > 0)); then
   print_columns "Kill during favourites commands (the file old or new, byte for byte)" \
-    "part|run|killed at|commands done|command killed|.part left (bytes)|file" "${kill_table[@]}"
+    "part|run|killed at|commands done|command killed|.part left (bytes)|file|history (records)" "${kill_table[@]}"
   landed=$(printf '%s\n' "${kill_table[@]}" | awk -F'|' '$5 !~ /done/ && $5 != "-"' | wc -l)
   echo "$landed of ${#kill_table[@]} kills landed while a command ran"
 fi
 ((${#hostile_table[@]} == 0)) ||
   print_columns "Hostile favourites files (all listable lines listed, answers within 200 ms, nothing lost on an add)" \
-    "part|file|listed|slowest answer|after an add|boxes answered|closed in" "${hostile_table[@]}"
+    "part|file|listed|slowest answer|after an add|boxes answered|closed in|history" "${hostile_table[@]}"
 
 failures=$(printf '%s\n' "${close_table[@]}" "${kill_table[@]}" "${hostile_table[@]}" | grep -c FAIL || true)
 # How long the program took to come up, against the probe's 60 s: a start that failed

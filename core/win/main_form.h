@@ -76,6 +76,7 @@ public:
     Output bestTab;
     Output favouritesTab;
     Output searchFavourites;
+    Output history;
     Output toTray;
     Output about;
     // The handles of the buttons that next, previous and addFavourite stand for.
@@ -139,7 +140,7 @@ private:
 // Every shortcut key, declared here only: the message loop's handler reads it.
 // Left and right step through the quotes also in the read-only quote view
 // (its caret means nothing to a reader); up, down and the page keys scroll it.
-inline constexpr std::array<Shortcut, 12> kShortcuts{{
+inline constexpr std::array<Shortcut, 13> kShortcuts{{
     {VK_RIGHT, false, &THIMainForm::next, &THIMainForm::nextButton, FocusKeeps::typing},
     {VK_SPACE, false, &THIMainForm::next, &THIMainForm::nextButton, FocusKeeps::pressing},
     {VK_LEFT, false, &THIMainForm::previous, &THIMainForm::previousButton, FocusKeeps::typing},
@@ -149,6 +150,7 @@ inline constexpr std::array<Shortcut, 12> kShortcuts{{
     {'3', true, &THIMainForm::bestTab, nullptr, FocusKeeps::nothing},
     {'4', true, &THIMainForm::favouritesTab, nullptr, FocusKeeps::nothing},
     {'F', true, &THIMainForm::searchFavourites, nullptr, FocusKeeps::nothing},
+    {'H', true, &THIMainForm::history, nullptr, FocusKeeps::nothing},
     {'C', true, &THIMainForm::copy, nullptr, FocusKeeps::selection},
     {VK_ESCAPE, false, &THIMainForm::toTray, nullptr, FocusKeeps::typing},
     {VK_F1, false, &THIMainForm::about, nullptr, FocusKeeps::nothing},

@@ -11,12 +11,18 @@
 //            and sorts in a random order (--seed N) while another thread terminates the
 //            program at a random moment within --within MS; then compares the favourites
 //            file (--file PATH) with its content before the command in progress and the
-//            one the command makes, byte for byte.
+//            one the command makes, byte for byte. With --history PATH it steps to the
+//            next quote before each command, so that the program records its reading
+//            history while it is killed, and checks that the history file reads back
+//            with every record it held complete before the kill (history, history_records).
 //   hostile  shows the favourites, reads the list's count, adds the quote on display
 //            and checks that every line the list could show of the file as it was
 //            (--original PATH) is still in the file (--file PATH); samples the window's
 //            answer to a message every 50 ms throughout, and times the first showing
-//            of the favourites (show_ms).
+//            of the favourites (show_ms). With --history PATH, reads the history file the
+//            program left (history: its records, "none", or "damaged").
+//   history-file  writes a hostile history file (--file PATH) of the kind --kind
+//            (torn, nul, large) and ends; no program is looked for.
 // Printed in every mode: start_ms (the wait for the program's window), exit_ms (-1: no
 // exit within 10 s), exit_code, and the mode's own keys.
 // Exit status: 0 measured; 1 no desktop, window or settled view; 2 usage.
@@ -43,6 +49,7 @@
 #include "core/kinds/stream2hex.h"
 #include "core/text_rules.h"
 #include "favourites/favourite_lines.h"
+#include "history/history_file.h"
 #include "tools/winprobe/program_window.h"
 
 namespace {
@@ -50,6 +57,7 @@ namespace {
 using namespace citrelle::probe;
 using namespace std::chrono_literals;
 using citrelle::FavouriteLines;
+using citrelle::HistoryFile;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::wstring_view kFavouritesTab = L"Избранное";
@@ -231,7 +239,7 @@ private:
 struct Options {
     std::string desktop;
     std::wstring mode;
-    std::optional<std::wstring> tab, post, saveAs, file, original;
+    std::optional<std::wstring> tab, post, saveAs, file, original, history, kind;
     bool settle = false;
     bool waitBox = false;
     long after = 0;
@@ -273,11 +281,14 @@ std::optional<Options> parse() {
         else if (arg == L"--save-as") o.saveAs = value;
         else if (arg == L"--file") o.file = value;
         else if (arg == L"--original") o.original = value;
+        else if (arg == L"--history") o.history = value;
+        else if (arg == L"--kind") o.kind = value;
         else if (arg == L"--after" && (n = number(value))) o.after = *n;
         else if (arg == L"--within" && (n = number(value))) o.within = *n;
         else if (arg == L"--seed" && (n = number(value))) o.seed = static_cast<unsigned>(*n);
         else return std::nullopt;
     }
+    if (o.mode == L"history-file") return o.file && o.kind ? std::optional(o) : std::nullopt;
     const bool known = o.mode == L"close" || ((o.mode == L"kill" || o.mode == L"hostile") && o.file);
     if (o.desktop.empty() || !known || (o.mode == L"hostile" && !o.original)) return std::nullopt;
     return o;
@@ -359,6 +370,52 @@ public:
     }
 };
 
+// The history file as reading finds it: its complete records, or why it is damaged.
+struct HistoryRead {
+    bool exists = false;
+    std::size_t records = 0;
+    std::string fault;
+};
+HistoryRead readHistory(const std::wstring& path) {
+    const std::optional<std::string> bytes = readFile(path);
+    if (!bytes) return {};
+    const HistoryFile::Scan s = HistoryFile::scan(*bytes);
+    return {true, s.records, s.fault};
+}
+
+// A hostile history file of the kind named: a torn last record after 50 whole ones,
+// NUL bytes between whole records, or 100 MB of whole records.
+int writeHistoryFile(const Options& o) {
+    const auto record = [](int i, std::size_t size) {
+        std::string text = "Запись " + std::to_string(i) + "\r\n";
+        while (text.size() < size) text += "Текст цитаты. ";
+        return *HistoryFile::record({std::to_string(400000 + i), text, 1765807500 + i, 1});
+    };
+    std::string bytes(HistoryFile::kHeader);
+    if (*o.kind == L"torn") {
+        for (int i = 0; i < 50; ++i) bytes += record(i, 300);
+        const std::string last = record(50, 300);
+        bytes += last.substr(0, last.size() / 2);
+    } else if (*o.kind == L"nul") {
+        for (int i = 0; i < 10; ++i) bytes += record(i, 300);
+        bytes += std::string(4096, '\0');
+        for (int i = 10; i < 20; ++i) bytes += record(i, 300);
+    } else if (*o.kind == L"large") {
+        const std::string one = record(0, 200 * 1024);
+        while (bytes.size() < 100u * 1024 * 1024) bytes += one;
+    } else {
+        return 2;
+    }
+    const HANDLE f = CreateFileW(o.file->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (f == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(f);
+    return ok ? 0 : 1;
+}
+
 // What the killer saw: the command in progress and the file before and after it.
 struct InFlight {
     std::mutex mutex;
@@ -401,7 +458,15 @@ int killMode(Program& program, const Options& o) {
     std::vector<citrelle::FavouriteEntry> listed = entriesOf(flight.before);
     int commands = 0;
     std::string mismatch;
+    // The history's complete records seen before the kill: each must still be there after it.
+    std::atomic<std::size_t> historySeen{0};
     while (!killed) {
+        if (o.history) {
+            // A new quote, recorded while the commands below save the favourites.
+            Program::click(program.button(kNextButton), true);
+            program.settle(20s);
+            historySeen = std::max(historySeen.load(), readHistory(*o.history).records);
+        }
         const std::string before = readFile(file).value_or("");
         // A clear now and then: after it the saves are small.
         const unsigned pick = random() % 19;
@@ -478,6 +543,13 @@ int killMode(Program& program, const Options& o) {
     print("file", now == old ? "old" : now == made ? "new" : "cut");
     print("sizes", std::to_string(now.size()) + " " + std::to_string(old.size()) + " " + std::to_string(made.size()));
     print("model", mismatch.empty() ? "ok" : "differs after " + mismatch);
+    if (o.history) {
+        const HistoryRead h = readHistory(*o.history);
+        print("history_records", std::to_string(h.records) + " of " + std::to_string(historySeen.load()) + " seen");
+        print("history", !h.fault.empty()                 ? "damaged (" + h.fault + ")"
+                         : h.records < historySeen.load() ? "records lost"
+                                                          : "ok");
+    }
     return 0;
 }
 
@@ -526,6 +598,12 @@ int hostileMode(Program& program, const Options& o) {
     print("boxes", boxes.empty() ? "none" : boxes);
     sampler.report();
     program.closeAndTime();
+    if (o.history) {
+        const HistoryRead h = readHistory(*o.history);
+        print("history", !h.exists          ? "none"
+                         : !h.fault.empty() ? "damaged (" + h.fault + ")"
+                                            : std::to_string(h.records) + " records");
+    }
     return 0;
 }
 
@@ -533,10 +611,12 @@ int hostileMode(Program& program, const Options& o) {
 
 int main() {
     const std::optional<Options> options = parse();
+    if (options && options->mode == L"history-file") return writeHistoryFile(*options);
     if (!options) {
         std::fputs("usage: citrelle-durabilityprobe --desktop NAME close|kill|hostile [--settle] [--tab TEXT] "
                    "[--post TEXT] [--save-as PATH] [--wait-box] [--after MS] [--file PATH] [--original PATH] "
-                   "[--seed N] [--within MS]\n",
+                   "[--seed N] [--within MS] [--history PATH]\n"
+                   "       citrelle-durabilityprobe history-file --kind torn|nul|large --file PATH\n",
                    stderr);
         return 2;
     }
