@@ -2,26 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace citrelle {
 
 namespace {
 
 // Eight tables, so that the checksum takes eight bytes a step: opening the
-// view checks some megabytes.
+// view checks some megabytes. Made at the first checksum, on the heap: a table
+// the compiler works out, or a zeroed static one, is 8 KB of the executable.
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-constexpr CrcTables makeCrcTables() {
-    CrcTables t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (std::size_t k = 1; k < 8; ++k)
-        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    return t;
+const CrcTables& crcTables() {
+    static const std::unique_ptr<const CrcTables> tables = [] {
+        auto t = std::make_unique<CrcTables>();
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            (*t)[0][i] = c;
+        }
+        for (std::size_t k = 1; k < 8; ++k)
+            for (std::size_t i = 0; i < 256; ++i) (*t)[k][i] = ((*t)[k - 1][i] >> 8) ^ (*t)[0][(*t)[k - 1][i] & 0xFF];
+        return std::unique_ptr<const CrcTables>(std::move(t));
+    }();
+    return *tables;
 }
-constexpr CrcTables kCrc = makeCrcTables();
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -55,6 +59,7 @@ std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
     crc = ~crc;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
+    const CrcTables& kCrc = crcTables();
     for (; n >= 8; p += 8, n -= 8) {
         const std::uint32_t a = crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                                        std::uint32_t{p[3]} << 24);
