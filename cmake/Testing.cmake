@@ -10,6 +10,12 @@ if(CMAKE_CROSSCOMPILING OR NOT EXISTS /usr/lib/x86_64-linux-gnu/libgtest.a AND N
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(CITRELLE_GTEST_LIBS GTest::gtest GTest::gtest_main)
+  # Not optimised, as the suites' own code: optimising GoogleTest cost the build more
+  # than any suite spends in it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(gtest PRIVATE -O0)
+    target_compile_options(gtest_main PRIVATE -O0)
+  endif()
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)

@@ -12,7 +12,7 @@
 //            program at a random moment within --within MS; then compares the favourites
 //            file (--file PATH) with its content before the command in progress and the
 //            one the command makes, byte for byte. With --history PATH it steps to the
-//            next quote before each command, so that the program records its reading
+//            next quote before every second command, so that the program records its reading
 //            history while it is killed, and checks that the history file reads back
 //            with every record it held complete before the kill (history, history_records).
 //   hostile  shows the favourites, reads the list's count, adds the quote on display
@@ -461,8 +461,9 @@ int killMode(Program& program, const Options& o) {
     // The history's complete records seen before the kill: each must still be there after it.
     std::atomic<std::size_t> historySeen{0};
     while (!killed) {
-        if (o.history) {
-            // A new quote, recorded while the commands below save the favourites.
+        if (o.history && commands % 2 == 0) {
+            // A new quote, recorded while the commands below save the favourites; before
+            // every second command only, so that most of the time a command runs.
             Program::click(program.button(kNextButton), true);
             program.settle(20s);
             historySeen = std::max(historySeen.load(), readHistory(*o.history).records);
