@@ -11,17 +11,9 @@ namespace citrelle {
 
 namespace {
 
-struct HandleClose {
-    void operator()(HANDLE h) const {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using File = std::unique_ptr<void, HandleClose>;
-
-File open(const std::wstring& path, DWORD access, DWORD disposition) {
-    HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    return File(h == INVALID_HANDLE_VALUE ? nullptr : h);
+UniqueHandle open(const std::wstring& path, DWORD access, DWORD disposition) {
+    return ownFile(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool seek(HANDLE h, std::uint64_t offset, DWORD from = FILE_BEGIN) {
@@ -47,7 +39,7 @@ std::uint64_t WinHistoryFiles::size() {
 }
 
 std::string WinHistoryFiles::readAt(std::uint64_t offset, std::size_t length) {
-    File f = open(path_, GENERIC_READ, OPEN_EXISTING);
+    UniqueHandle f = open(path_, GENERIC_READ, OPEN_EXISTING);
     if (!f || !seek(f.get(), offset)) return {};
     std::string bytes(length, '\0');
     std::size_t done = 0;
@@ -62,7 +54,7 @@ std::string WinHistoryFiles::readAt(std::uint64_t offset, std::size_t length) {
 }
 
 bool WinHistoryFiles::append(std::string_view bytes) {
-    File f = open(path_, FILE_APPEND_DATA, OPEN_ALWAYS);
+    UniqueHandle f = open(path_, FILE_APPEND_DATA, OPEN_ALWAYS);
     if (!f) {
         makeFolder(name_.substr(0, name_.find_last_of('\\') + 1));
         f = open(path_, FILE_APPEND_DATA, OPEN_ALWAYS);
@@ -82,7 +74,7 @@ bool WinHistoryFiles::append(std::string_view bytes) {
 }
 
 bool WinHistoryFiles::truncate(std::uint64_t size) {
-    File f = open(path_, GENERIC_WRITE, OPEN_EXISTING);
+    UniqueHandle f = open(path_, GENERIC_WRITE, OPEN_EXISTING);
     if (!f || !seek(f.get(), size) || !SetEndOfFile(f.get())) {
         logLastError("history", "SetEndOfFile " + name_);
         return false;
@@ -99,11 +91,11 @@ bool WinHistoryFiles::remove() {
 }
 
 HistoryFiles::Whole WinHistoryFiles::whole() {
-    File f = open(path_, GENERIC_READ, OPEN_EXISTING);
+    UniqueHandle f = open(path_, GENERIC_READ, OPEN_EXISTING);
     LARGE_INTEGER size{};
     if (!f || !GetFileSizeEx(f.get(), &size) || size.QuadPart == 0) return {};
     // The view keeps the file and its section: both handles may go at once.
-    File section(CreateFileMappingW(f.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const UniqueHandle section(CreateFileMappingW(f.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
     const void* view = section ? MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
     if (!view) return HistoryFiles::whole();
     std::shared_ptr<const void> owner(view, [](const void* v) { UnmapViewOfFile(v); });

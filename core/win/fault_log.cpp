@@ -11,12 +11,6 @@ namespace {
 
 constexpr char kLogName[] = "citrelle.log";
 
-// Owns an open file handle.
-struct FileHandleFree {
-    void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using UniqueFile = std::unique_ptr<void, FileHandleFree>;
-
 class WinLogFiles final : public LogFiles {
 public:
     std::uint64_t size(const std::string& name) override {
@@ -35,7 +29,7 @@ public:
             h = open(path);
         }
         if (h == INVALID_HANDLE_VALUE) return false;
-        UniqueFile file(h);
+        const UniqueHandle file(h);
         DWORD written = 0;
         return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                written == bytes.size();

@@ -9,32 +9,12 @@
 
 namespace citrelle {
 
-namespace {
-
-// Owns an open file.
-class File {
-public:
-    explicit File(HANDLE h) : h_(h) {}
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (ok()) CloseHandle(h_);
-    }
-    HANDLE get() const { return h_; }
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
-
 std::optional<std::string> readWholeFile(const std::string& name) {
     if (name.empty()) return std::nullopt;
     std::wstring path = wide(name);
-    File f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f.ok()) return std::nullopt;
+    const UniqueHandle f = ownFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(f.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -54,10 +34,10 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 bool writeWholeFile(const std::string& name, std::string_view bytes) {
     if (name.empty()) return false;
     std::wstring path = wide(name);
-    File f(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle f = ownFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Callers go on silently, as the user is told nothing; the log is.
-    if (!f.ok()) {
+    if (!f) {
         logLastError("writing " + name, "CreateFileW");
         return false;
     }
@@ -72,10 +52,6 @@ bool writeWholeFile(const std::string& name, std::string_view bytes) {
         done += wrote;
     }
     return true;
-}
-
-void PendingFile::HandleClose::operator()(void* handle) const {
-    CloseHandle(handle);
 }
 
 PendingFile::PendingFile(const std::string& name) : name_(name), target_(wide(name)), part_(target_ + L".part") {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/win/handles.h"
+
 namespace citrelle {
 
 // The file's bytes, or nothing when it cannot be opened or read.
@@ -38,14 +40,10 @@ public:
     static constexpr int kReplaceRetryMs = 20;
 
 private:
-    struct HandleClose {
-        void operator()(void* handle) const;
-    };
-
     std::string name_;
     std::wstring target_;
     std::wstring part_;
-    std::unique_ptr<void, HandleClose> file_;
+    UniqueHandle file_;
 };
 
 // Writes `bytes` as the whole new content of `name` through a PendingFile:

@@ -26,6 +26,9 @@ struct IconFree {
 struct MenuFree {
     void operator()(HMENU h) const { DestroyMenu(h); }
 };
+struct HandleFree {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
 template <class H, class Free>
 using Owner = std::unique_ptr<std::remove_pointer_t<H>, Free>;
 }  // namespace handles
@@ -36,6 +39,13 @@ using UniqueBrush = handles::Owner<HBRUSH, handles::GdiObjectFree>;
 using UniqueBitmap = handles::Owner<HBITMAP, handles::GdiObjectFree>;
 using UniqueIcon = handles::Owner<HICON, handles::IconFree>;
 using UniqueMenu = handles::Owner<HMENU, handles::MenuFree>;
+// A kernel handle (a file, a file mapping); null when there is none.
+using UniqueHandle = handles::Owner<HANDLE, handles::HandleFree>;
+
+// The owner of a handle CreateFileW returned: null for its INVALID_HANDLE_VALUE.
+inline UniqueHandle ownFile(HANDLE h) {
+    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
 
 // UTF-16 text of the program's Windows-1251 text, for the W functions.
 inline std::wstring wide(std::string_view text) {
