@@ -4,18 +4,33 @@ if(NOT CITRELLE_TESTS)
   return()
 endif()
 
+# How test code (GoogleTest, the test support, the suites) is compiled. GoogleTest's
+# macros make it most of the build's compile time, and the program's code the tests
+# run stays as built. Natively: not optimised. For Windows, optimised for debugging
+# and not split in a section per function: at -O0 every inline function it uses is a
+# section of its own, and the MinGW linker (binutils 2.40) looks a section up by
+# walking the object's list, so a link's time grows with the square of the sections
+# in an object. This took the x86_64 build from 468 to 336 CPU-s.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND MINGW)
+  set(CITRELLE_TEST_CODE_OPTIONS -Og -fno-function-sections -fno-data-sections)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(CITRELLE_TEST_CODE_OPTIONS -O0)
+endif()
+
 if(CMAKE_CROSSCOMPILING OR NOT EXISTS /usr/lib/x86_64-linux-gnu/libgtest.a AND NOT EXISTS /usr/lib/x86_64-linux-gnu/libgtest.so)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(CITRELLE_GTEST_LIBS GTest::gtest GTest::gtest_main)
-  # Not optimised, as the suites' own code: optimising GoogleTest cost the build more
-  # than any suite spends in it.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(gtest PRIVATE -O0)
-    target_compile_options(gtest_main PRIVATE -O0)
-  endif()
+  # Compiled as test code, from its parts rather than its one all-in-one source: each
+  # test program links it, and the MinGW linker's time grows with the square of the
+  # sections in one object (gtest-all alone held 11,500 unoptimised).
+  file(GLOB gtest_parts /usr/src/googletest/googletest/src/gtest*.cc)
+  list(FILTER gtest_parts EXCLUDE REGEX "gtest-all\\.cc$|gtest_main\\.cc$")
+  set_target_properties(gtest PROPERTIES SOURCES "${gtest_parts}" UNITY_BUILD OFF)
+  target_compile_options(gtest PRIVATE ${CITRELLE_TEST_CODE_OPTIONS})
+  target_compile_options(gtest_main PRIVATE ${CITRELLE_TEST_CODE_OPTIONS})
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -43,11 +58,7 @@ function(citrelle_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} ${CITRELLE_GTEST_LIBS})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # A suite's own code is compiled without optimising: GoogleTest's macros make it most
-  # of the Release build's compile time, and the program's code it tests stays as built.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  target_compile_options(${name} PRIVATE ${CITRELLE_TEST_CODE_OPTIONS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
