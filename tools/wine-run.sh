@@ -16,7 +16,7 @@ wine=/usr/lib/wine/wine64
 # the page Wine must map at 0x7ffe0000, and Linux puts the loader's heap anywhere in
 # the gigabyte above it; now and then its heap covered that page
 # and the program died with "failed to map the shared user data" (2 of 732 starts).
-wine=(setarch "$(uname -m)" -R "$wine")
+wine=(setarch -R "$wine")
 
 # The prefix lives in the build folder: the nearest folder above the program
 # that holds CMakeCache.txt, unless the caller names one.
@@ -62,6 +62,10 @@ if [[ ! -f $WINEPREFIX/.citrelle-ready ]]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# Outputs that are files already (the scripts' runs) need nothing more.
+if [[ -n ${DISPLAY:-} && ! -p /dev/stdout && ! -p /dev/stderr ]]; then
+  exec "${wine[@]}" "$program" "$@"
+fi
 # The program's output goes through files: Wine's service processes inherit the
 # program's descriptors and outlive it, and CTest would wait for them to close a pipe.
 out=$(mktemp) err=$(mktemp)

@@ -82,7 +82,8 @@ program_run() {
   # No browser or other program the exported page would open.
   export WINEDLLOVERRIDES="winebrowser.exe=d;mshtml=;iexplore.exe=d"
   # Wine's error lines go to program.out: a start that fails says there why.
-  WINEDEBUG=-all,err+all "$wine_run" explorer "/desktop=$desktop,800x600" "$(windows_path "$exe")" \
+  # Explorer by its path: by its bare name Wine finds it through one more process.
+  WINEDEBUG=-all,err+all "$wine_run" 'C:\windows\system32\explorer.exe' "/desktop=$desktop,800x600" "$(windows_path "$exe")" \
     >"$dir/program.out" 2>&1 &
   local program_pid=$!
   timeout 300 "$wine_run" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
@@ -131,8 +132,19 @@ prefix_processes() {
   return 0
 }
 
-# One "key=value" of the probe's report in folder $1.
-probe_value() { sed -n "s/^$2=//p" "$1/probe.out" | tr -d '\r' | head -1; }
+# One "key=value" of the probe's report in folder $1: the first. Read by the shell
+# itself: the tables ask for some two thousand values, and a pipe of three programs
+# for each cost more than a minute of processor time.
+probe_value() {
+  local line
+  [[ -f $1/probe.out ]] || return 0
+  while IFS= read -r line || [[ -n $line ]]; do
+    [[ $line == "$2="* ]] || continue
+    line=${line#"$2="}
+    echo "${line%$'\r'}"
+    return 0
+  done <"$1/probe.out"
+}
 
 # Whether the probe in folder $1 gave up waiting for the view to settle: the view still
 # showed its loading text at the probe's limit.
