@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What Citrelle keeps when it is closed during work, killed during a save or given a
-# hostile favourites file. It runs the real program (the win64 build) on Wine desktops
-# of its own against the local quote site, drives it with citrelle-durabilityprobe and
-# prints one table per part; it exits non-zero when a run fails.
+# hostile favourites file. It runs the real program (the win64 build) on the Wine
+# desktop of its slot against the local quote site, drives it with
+# citrelle-durabilityprobe and prints one table per part; it exits non-zero when a
+# run fails.
 #  1. Close during work: during a transfer of each source (the site stalls), while the
 #     update box is up, during a favourites save (a sort of a 5 MB file) and during the
 #     export's write. Each run must exit within 2 s with status 0, and the favourites
@@ -131,7 +132,7 @@ close_attempt() {
   prefix=$(slot_prefix "$slot")
   local -a flags
   read -r -a flags <<<"${probe_flags//EXPORT/$(windows_path "$dir/export.htm")}"
-  program_run "$dir" "$prefix" "dur-$slot-$n" "$probe" --desktop "dur-$slot-$n" "${flags[@]}" --after "$after"
+  program_run "$dir" "$prefix" "dur-$slot" "$probe" --desktop "dur-$slot" "${flags[@]}" --after "$after"
   site_stop "$dir"
   echo "$after" >"$dir/after"
 }
@@ -213,7 +214,7 @@ kill_run() {
   program_settings "$dir" "$base"
   cp "$work/kill.qfv" "$dir/izbrannoe.qfv"
   prefix=$(slot_prefix "$slot")
-  program_run "$dir" "$prefix" "dur-$slot-kill-$n" "$probe" --desktop "dur-$slot-kill-$n" kill \
+  program_run "$dir" "$prefix" "dur-$slot" "$probe" --desktop "dur-$slot" kill \
     --file "$(windows_path "$dir/izbrannoe.qfv")" --seed "$n" --within 4000 \
     --history "$(windows_path "$(history_file "$prefix")")"
   site_stop "$dir"
@@ -304,7 +305,7 @@ hostile_attempt() {
     file=$prefix/drive_c/users/$(id -un)/AppData/Roaming/Citrelle/izbrannoe.qfv
     chattr +i "$program_dir"
   fi
-  program_run "$dir" "$prefix" "dur-$slot-hostile" "$probe" --desktop "dur-$slot-hostile" hostile \
+  program_run "$dir" "$prefix" "dur-$slot" "$probe" --desktop "dur-$slot" hostile \
     --file "$(windows_path "$file")" --original "$(windows_path "$dir/original.qfv")" \
     --history "$(windows_path "$(history_file "$prefix")")"
   [[ $name == "read-only program folder" ]] && chattr -i "$program_dir"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fault matrix: what Citrelle survives. For every source (row) and every fault of
 # the local quote site (column) it starts a site with that fault on the source's path
-# and the real program (the win64 build) on a Wine desktop of its own, drives it with
+# and the real program (the win64 build) on the Wine desktop of its slot, drives it with
 # citrelle-faultprobe and prints one table: what the view shows, the slowest answer of
 # the window to a message (sampled every 100 ms, none may take over 200 ms), the
 # requests the site saw against the presses made (at most one each; a press made
@@ -128,7 +128,7 @@ run_program() {
   [[ -n $extra ]] && IFS=';' read -r -a lines <<<"$extra"
   cp "$program" "$dir/citrelle.exe"
   program_settings "$dir" "$base" "${lines[@]}"
-  local prefix=$prefixes/slot-$slot desktop=cell-$(basename "$dir")
+  local prefix=$prefixes/slot-$slot desktop=cells-$slot
   program_run "$dir" "$prefix" "$desktop" "$probe" --desktop "$desktop" "$@"
   cat "$prefix"/drive_c/users/*/Temp/citrelle/citrelle.log* >"$dir/fault.log" 2>/dev/null || true
 }

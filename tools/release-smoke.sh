@@ -40,7 +40,7 @@ cleanup() {
   # Root writes through permissions: only the immutable flag keeps the folder read-only.
   chattr -i "$install_dir" 2>/dev/null || true
   site_stop "$work"
-  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  prefixes_stop "$prefix"
   display_stop
 }
 trap cleanup EXIT
@@ -80,7 +80,7 @@ site_stop "$work"
 
 failures=()
 fail() { failures+=("$1"); }
-[[ -s $work/probe.out ]] || fail "no window or no quote: $(cat "$work/probe.err" "$work/program.out" 2>/dev/null | tail -5)"
+[[ -s $work/probe.out ]] || fail "no window or no quote: $(tail -5 "$work/probe.err" 2>/dev/null)"
 
 # The favourite added: the quote's number, ">" and its text in hex.
 entry=$(head -1 "$appdata/izbrannoe.qfv" 2>/dev/null | tr -d '\r' || true)

@@ -54,17 +54,17 @@ site_stop() {
   fi
   # Started by a command substitution or another shell: not a child to wait for.
   for ((i = 0; i < 200; i++)); do
-    site_gone "$pid" && return 0
+    process_gone "$pid" && return 0
     sleep 0.05
   done
   kill "$pid" 2>/dev/null
   return 0
 }
 
-# Whether the process $1 has ended. A site started in a command substitution is an
-# orphan that init reaps: until then it lingers as a zombie, which `kill -0` still
-# finds (on some machines for seconds).
-site_gone() {
+# Whether the process $1 has ended. A process started in a command substitution or a
+# subshell that has ended is an orphan that init reaps: until then it lingers as a
+# zombie, which `kill -0` still finds (on some machines for seconds).
+process_gone() {
   local state
   { read -r _ _ state _ <"/proc/$1/stat"; } 2>/dev/null || return 0
   [[ $state == Z ]]

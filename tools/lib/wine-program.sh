@@ -69,8 +69,9 @@ slot_clean() {
 # user folders are its own) and, beside it, the probe command after the three: the
 # probe's output goes to probe.out and probe.err in folder $1.
 # The prefix keeps its Wine server and services between runs, which spares each run
-# their start (about 3 s); a run whose program is still there after the probe ended
-# ends everything in the prefix, so the next run starts clean.
+# their start (about 3 s), and so does the desktop (desktop_keep); a program still
+# there 5 s after its probe ended ends everything in the prefix, so the next run
+# starts clean.
 program_run() {
   local dir=$1 prefix=$2 desktop=$3
   shift 3
@@ -81,22 +82,54 @@ program_run() {
   WINEPREFIX=$prefix "$wineserver" -p 2>/dev/null || true
   # No browser or other program the exported page would open.
   export WINEDLLOVERRIDES="winebrowser.exe=d;mshtml=;iexplore.exe=d"
-  # Wine's error lines go to program.out: a start that fails says there why.
-  # Explorer by its path: by its bare name Wine finds it through one more process.
-  WINEDEBUG=-all,err+all "$wine_run" 'C:\windows\system32\explorer.exe' "/desktop=$desktop,800x600" "$(windows_path "$exe")" \
-    >"$dir/program.out" 2>&1 &
-  local program_pid=$!
-  timeout 300 "$wine_run" "$@" >"$dir/probe.out" 2>"$dir/probe.err" || true
+  desktop_keep "$prefix" "$desktop" "$1"
+  # The probe starts the program on the desktop; the program's Wine error lines go to
+  # probe.err with the probe's: a start that fails says there why.
+  local command
+  command=$(windows_path "$exe")
+  CITRELLE_START_PROGRAM=$command WINEDEBUG=-all,err+all timeout 300 "$wine_run" "$@" \
+    >"$dir/probe.out" 2>"$dir/probe.err" || true
   # A probe that found no program: what of it was running then.
   [[ -s $dir/probe.out ]] || prefix_processes "$prefix" >"$dir/processes"
-  # The desktop ends about a second after its program; one that stays ends by force.
-  # One waiting process rather than a sleep a tick: the runs share the processors.
-  timeout 5 tail --pid="$program_pid" -s 0.05 -f /dev/null 2>/dev/null || true
-  if kill -0 "$program_pid" 2>/dev/null; then
+  local i
+  for ((i = 0; i < 100; i++)); do
+    process_running "$command" || break
+    sleep 0.05
+  done
+  if ((i == 100)); then
     WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
     WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
   fi
-  wait "$program_pid" 2>/dev/null || true
+}
+
+# Keeps the Wine desktop $2 of prefix $1 open from the first run on it to the end: the
+# probe $3, started on it in its keep mode, holds it (a desktop closes once no program
+# is left on it, and opening one costs a run an explorer's start, the most of a run's
+# processor time after the program's own). Waits until the desktop is there.
+desktop_keep() {
+  local prefix=$1 desktop=$2 probe=$3 i
+  local pid_file=$prefix/desktop-$desktop.pid ready=$prefix/desktop-$desktop.ready
+  [[ -f $pid_file ]] && ! process_gone "$(<"$pid_file")" && return 0
+  rm -f "$ready"
+  CITRELLE_DESKTOP_READY=$(windows_path "$ready") WINEDEBUG=-all \
+    "$wine_run" 'C:\windows\system32\explorer.exe' "/desktop=$desktop,800x600" "$(windows_path "$probe")" --keep-desktop \
+    >/dev/null 2>&1 &
+  echo $! >"$pid_file"
+  for ((i = 0; i < 600; i++)); do
+    [[ -f $ready ]] && return 0
+    sleep 0.05
+  done
+  echo "the desktop $desktop did not open in 30 s" >&2
+}
+
+# Whether a process runs the Windows command line starting with $1.
+process_running() {
+  local file first
+  for file in /proc/[0-9]*/cmdline; do
+    { IFS= read -r -d '' first <"$file"; } 2>/dev/null || continue
+    [[ $first == "$1"* ]] && return 0
+  done
+  return 1
 }
 
 # Makes the Wine prefix $1 when it does not exist: a copy of the build's own prefix
@@ -117,7 +150,9 @@ prefix_ready() {
 prefixes_stop() {
   local prefix
   for prefix in $1; do
-    [[ -d $prefix ]] && WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+    [[ -d $prefix ]] || continue
+    WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+    rm -f "$prefix"/desktop-*
   done
   return 0
 }

@@ -611,6 +611,7 @@ int hostileMode(Program& program, const Options& o) {
 }  // namespace
 
 int main() {
+    if (startedToKeepDesktop()) return keepDesktop();
     const std::optional<Options> options = parse();
     if (options && options->mode == L"history-file") return writeHistoryFile(*options);
     if (!options) {

@@ -240,6 +240,7 @@ std::optional<Options> parse() {
 }  // namespace
 
 int main() {
+    if (startedToKeepDesktop()) return keepDesktop();
     const std::optional<Options> options = parse();
     if (!options) {
         std::fputs("usage: citrelle-faultprobe --desktop NAME [--tab TEXT] [--press] [--press-after MS] "

@@ -1,12 +1,14 @@
 #include "tools/winprobe/program_window.h"
 
 #include <oleacc.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 
@@ -81,6 +83,26 @@ std::optional<std::vector<std::wstring>> accessibleListItems(HWND list) {
     }
     object->Release();
     return items;
+}
+
+bool startedToKeepDesktop() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const bool keep = argv && argc == 2 && kKeepDesktop == argv[1];
+    LocalFree(argv);
+    return keep;
+}
+
+int keepDesktop() {
+    // A window, hidden, ties the process to the desktop.
+    if (!CreateWindowExW(0, L"STATIC", L"desktop keeper", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr))
+        return 1;
+    // The desktop is there from now on: a file named in the environment says so.
+    if (const wchar_t* ready = _wgetenv(L"CITRELLE_DESKTOP_READY"))
+        CloseHandle(CreateFileW(ready, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
 }
 
 bool enterDesktop(const std::string& name) {
@@ -180,6 +202,27 @@ std::wstring topLevelTitles() {
     return titles.empty() ? L"none" : titles;
 }
 
+// Starts the program named by CITRELLE_START_PROGRAM, when set, on the desktop `name`:
+// the scripts' runs let the probe start it, which spares each run the Wine process of
+// a launcher. Its Wine error lines go where the probe's go.
+bool startProgram(const std::string& name, const char* probeName) {
+    const wchar_t* path = _wgetenv(L"CITRELLE_START_PROGRAM");
+    if (!path) return true;
+    std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
+    std::wstring desktop(name.begin(), name.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktop.data();
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "%s: the program did not start (error %lu)\n", probeName, GetLastError());
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
 }  // namespace
 
 std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono::milliseconds limit,
@@ -188,7 +231,10 @@ std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono:
     long desktopMs = -1, mainMs = -1;
     FoundProgram found;
     for (;;) {
-        if (desktopMs < 0 && enterDesktop(name)) desktopMs = millisSince(start);
+        if (desktopMs < 0 && enterDesktop(name)) {
+            desktopMs = millisSince(start);
+            if (!startProgram(name, probeName)) return std::nullopt;
+        }
         if (desktopMs >= 0) found.main = findMainWindow();
         if (found.main && mainMs < 0) mainMs = millisSince(start);
         found.view = found.main ? findQuoteView(found.main) : nullptr;

@@ -38,7 +38,8 @@ struct FoundProgram {
     DWORD pid = 0;
     long startMs = 0;  // from the start of the wait until the view was there
 };
-// Enters the desktop `name` and waits there for the main window and its quote view,
+// Enters the desktop `name` (and starts the program there when the environment's
+// CITRELLE_START_PROGRAM names it) and waits there for the main window and its quote view,
 // looking every `poll` until `limit` has passed; the desktop itself may come late
 // while the program starts. On failure it says on stderr, after `probeName`, what it
 // found of the program and when.
@@ -48,6 +49,13 @@ std::optional<FoundProgram> waitForProgram(const std::string& name, std::chrono:
 HWND findDialog(DWORD pid);
 // Closes the program and prints "exit_ms" (-1: no exit within kExitLimit) and "exit_code".
 void closeAndTime(HWND main, HANDLE process);
+
+// What a probe started with the one argument kKeepDesktop does instead: it keeps the
+// desktop it was started on open until it is ended. A Wine desktop closes once no
+// program is left on it, and making one anew costs each run the start of an explorer.
+inline constexpr std::wstring_view kKeepDesktop = L"--keep-desktop";
+bool startedToKeepDesktop();
+int keepDesktop();
 
 // Moves the calling thread to the desktop `name`; false while it does not exist.
 // Must come before the thread owns any window; the handle stays open for the process's life.
