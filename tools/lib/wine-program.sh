@@ -66,8 +66,8 @@ slot_clean() {
 
 # Runs citrelle.exe of folder $1 (or of $program_dir when set) on the Wine desktop $3
 # in prefix $2 (a folder of its own for each parallel slot, so that the temporary and
-# user folders are its own) and, beside it, the probe command after the three: the
-# probe's output goes to probe.out and probe.err in folder $1.
+# user folders are its own) through the probe command after the three, which starts
+# it: the probe's output goes to probe.out and probe.err in folder $1.
 # The prefix keeps its Wine server and services between runs, which spares each run
 # their start (about 3 s), and so does the desktop (desktop_keep); a program still
 # there 5 s after its probe ended ends everything in the prefix, so the next run
@@ -103,9 +103,10 @@ program_run() {
 }
 
 # Keeps the Wine desktop $2 of prefix $1 open from the first run on it to the end: the
-# probe $3, started on it in its keep mode, holds it (a desktop closes once no program
-# is left on it, and opening one costs a run an explorer's start, the most of a run's
-# processor time after the program's own). Waits until the desktop is there.
+# probe $3, started on it in its keep mode, holds it (Wine closes a desktop a second
+# after its last program, and opening one starts an explorer: 12 % of the durability
+# runs' processor time went to explorers, 17 % to the program). Waits until the
+# desktop is there.
 desktop_keep() {
   local prefix=$1 desktop=$2 probe=$3 i
   local pid_file=$prefix/desktop-$desktop.pid ready=$prefix/desktop-$desktop.ready
