@@ -38,7 +38,10 @@ source tools/lib/wine-program.sh
 use_build "${CITRELLE_BUILD:-$root/build}"
 side_pid= install_pid=
 cleanup() {
-  [[ -n $side_pid ]] && kill "$side_pid" 2>/dev/null
+  if [[ -n $side_pid ]]; then
+    beside_signal CONT
+    kill "$side_pid" 2>/dev/null
+  fi
   [[ -n $install_pid ]] && wait "$install_pid" 2>/dev/null
   WINEPREFIX=$build/win64/wineprefix "$wineserver" -k 2>/dev/null || true
   display_stop
@@ -99,6 +102,8 @@ side_work() {
 bash -c "$(declare -f side_work configure_windows); $(declare -p build lib_tools jobs side_sections); side_work" \
   >"$side_log" 2>&1 &
 side_pid=$!
+# The runs measured again, alone, stop it meanwhile (beside_signal).
+export CITRELLE_BESIDE_PID=$side_pid
 
 section "Windows x86_64 build"
 configure_windows win64 -DCITRELLE_QUOTESITE_EXE="$site_exe"
@@ -118,6 +123,7 @@ section "durability runs"
 CITRELLE_BUILD=$build tools/durability.sh || status=1
 
 section "the 32-bit build, native tests and fuzzers (the rest of their time)"
+beside_signal CONT  # should a measuring script have ended between a stop and its resume
 wait "$side_pid" || status=1
 side_pid=
 cat "$side_log"

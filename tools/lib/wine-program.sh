@@ -228,7 +228,9 @@ run_again() {
       local dir=${job[1]} again=${job[1]}.again
       ((attempt > 2)) && again=${job[1]%.again*}.again$attempt
       echo "measuring again: $(basename "$dir")"
+      beside_signal STOP
       "${job[0]}" 0 "$again" "${job[@]:2}"
+      beside_signal CONT
       if [[ -s $again/probe.out ]] && missed_time_limit "$again"; then
         (IFS='|'; echo "${job[0]}|$again|${job[*]:2}") >>"$timed_again"
       fi
@@ -236,6 +238,27 @@ run_again() {
     attempt=$((attempt + 1))
   done
   rm -f "$timed_again"
+}
+
+# Stops ($1 STOP) or resumes ($1 CONT) the work tools/test.sh runs beside the others,
+# the process $CITRELLE_BESIDE_PID and all below it (the 32-bit build, the fuzzers): at
+# the lowest priority it still takes a share of the processors, and a run measured
+# again is measured alone. A stop lasts one run, far below the fuzzers' 60 s an input.
+beside_signal() {
+  local top=${CITRELLE_BESIDE_PID:-} pids
+  [[ -n $top ]] || return 0
+  pids=$(ps -e -o pid=,ppid= | awk -v top="$top" '
+    { parent[$1] = $2 }
+    END {
+      for (p in parent) {
+        q = p
+        while (q != top && q in parent && q > 1) q = parent[q]
+        if (q == top) print p
+      }
+    }')
+  # shellcheck disable=SC2086  # one process a word
+  [[ -n $pids ]] && kill "-$1" $pids 2>/dev/null
+  return 0
 }
 
 # Runs the jobs of file $2 (one a line: a function and its arguments, "|" between them)
