@@ -52,8 +52,7 @@ PageLoaderSettings pageLoaderSettings(const ProgramSettings& settings, std::shar
 
 }  // namespace
 
-RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings) {
-    auto transfers = TransferLine::make();
+RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings, std::shared_ptr<TransferLine> transfers) {
     auto& form = wire.make<THIMainForm>();
     // Every window docks once, when the engine starts, not again for each sibling made.
     form.topLevelPart()->deferLayouts();

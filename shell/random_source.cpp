@@ -36,8 +36,19 @@ const char* const kOfflineMessage = "Нет сети \"Интернет\".....";
 
 }  // namespace
 
-RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const Traffic& traffic, const OfflineCache& offline, const ProgramSettings& settings) {
+THIHTTP_Get& startRandomTransfer(Wiring& wire, std::shared_ptr<TransferLine> line, const ProgramSettings& settings) {
+    auto& transfer = wire.make<THIHTTP_Get>(std::move(line));
+    transfer.URL = settings.siteUrl + "/forweb/index.php";
+    transfer.IdleTimeout = settings.idleTimeoutMs;
+    transfer.MaxSize = settings.maxAnswerBytes;
+    TData nothing;
+    transfer.work(THIHTTP_Get::In::download, nothing);
+    return transfer;
+}
+
+RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, THIHTTP_Get& transfer,
+                              const QuoteViewHubs& hubs, const Traffic& traffic, const OfflineCache& offline,
+                              const ProgramSettings& settings) {
     MultiElement& bar = windows.navigationBar;
     THIRandomQuoteCache& cache = offline.randomQuotes;
 
@@ -54,10 +65,6 @@ RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const Qu
     stopped.Initial = TData::of(0);
 
     // The fetch: the transfer starts only when it is idle.
-    auto& transfer = wire.make<THIHTTP_Get>(windows.transfers);
-    transfer.URL = settings.siteUrl + "/forweb/index.php";
-    transfer.IdleTimeout = settings.idleTimeoutMs;
-    transfer.MaxSize = settings.maxAnswerBytes;
     auto& fetch = wire.fanOut({
         wire.sendInt(1, {bar, NavigationBar::In::shown}),
         wire.sendText(kLoadingMessage, hubs.quoteText),

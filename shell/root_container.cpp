@@ -8,14 +8,17 @@ namespace citrelle {
 
 TClassMainForm_D67FF0::TClassMainForm_D67FF0(const ProgramSettings& settings) : Container(0, 0) {
     Wiring wire(*this);
-    const RootWindows windows = makeWindows(wire, settings);
+    std::shared_ptr<TransferLine> transfers = TransferLine::make();
+    // First: the first quote is on its way while the windows are made.
+    THIHTTP_Get& randomTransfer = startRandomTransfer(wire, transfers, settings);
+    const RootWindows windows = makeWindows(wire, settings, std::move(transfers));
     const QuoteViewHubs hubs = makeQuoteViewHubs(wire, windows);
     joinQuoteFont(wire, windows);
     const QuoteCopy copy = makeQuoteCopy(wire, windows, settings);
     const Tray tray = makeTray(wire, windows, copy.copy);
     const Traffic traffic = makeTraffic(wire, windows);
     const OfflineCache offline = makeOfflineCache(wire, windows, copy, settings);
-    const RandomSource random = makeRandomSource(wire, windows, hubs, traffic, offline, settings);
+    const RandomSource random = makeRandomSource(wire, windows, randomTransfer, hubs, traffic, offline, settings);
     sourceMemory_ = &makeSourceSwitching(wire, windows, random);
     joinPageLoaders(wire, windows, hubs, *sourceMemory_);
     joinFavourites(wire, windows);

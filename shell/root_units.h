@@ -24,6 +24,13 @@ class THIStrList;
 class THITrayIcon;
 class ThiProgressBarEx;
 
+// random_source.cpp: the random-quote transfer, on the program's transfer line.
+// It is made first and asks for the first quote at once, while the engine is
+// still off: making the windows takes longer than the site takes to answer.
+// Its reports wait for the message loop, which runs after the start sequence,
+// and the start sequence's fetch finds the transfer busy and leaves it be.
+THIHTTP_Get& startRandomTransfer(Wiring& wire, std::shared_ptr<TransferLine> line, const ProgramSettings& settings);
+
 // main_window.cpp: the windows and the nested containers' hosts. They are made
 // in this order, which is their stacking order: a window is placed in front
 // of the siblings made before it. The notice's and the favourites' panels are
@@ -46,7 +53,7 @@ struct RootWindows {
     // Where every transfer and the connectivity check run, in turn.
     std::shared_ptr<TransferLine> transfers;
 };
-RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings);
+RootWindows makeWindows(Wiring& wire, const ProgramSettings& settings, std::shared_ptr<TransferLine> transfers);
 
 // main_window.cpp: every text shown goes through `quoteText` to the quote
 // view, which `shownText` then holds; every quote number goes through
@@ -127,8 +134,9 @@ struct RandomSource {
 };
 // A failure to reach the site serves a quote of `offline`'s cache instead,
 // when there is one; each live quote goes into it.
-RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, const QuoteViewHubs& hubs,
-                              const Traffic& traffic, const OfflineCache& offline, const ProgramSettings& settings);
+RandomSource makeRandomSource(Wiring& wire, const RootWindows& windows, THIHTTP_Get& transfer,
+                              const QuoteViewHubs& hubs, const Traffic& traffic, const OfflineCache& offline,
+                              const ProgramSettings& settings);
 
 // source_switching.cpp: the source memory, the next and previous dispatchers,
 // the source tabs and the titles they send to the header panel. Returns the

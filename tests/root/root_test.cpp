@@ -145,6 +145,27 @@ TEST_F(Root, ShowsTheDecodedFirstQuoteAndPublishesItsNumber) {
     EXPECT_EQ(effects.calls.back().text, base + "/quote/42");
 }
 
+TEST_F(Root, TheFirstQuoteIsAskedForWhileTheWindowsAreMadeAndShownOnlyAfterTheStart) {
+    base = site.start();
+    ProgramSettings s;
+    s.siteUrl = base;
+    root = std::make_unique<RootContainer>(s);
+    // No message is pumped here: the answer may arrive, but its reports wait for the loop.
+    const auto deadline = GetTickCount64() + 15000;
+    while (randomRequests() == 0 && GetTickCount64() < deadline) Sleep(10);
+    ASSERT_EQ(randomRequests(), 1);
+    EXPECT_TRUE(busy());
+
+    engine().start();
+    // The start sequence's fetch finds the transfer busy: the loading message, and no second request.
+    EXPECT_EQ(shown(), kLoading);
+    ASSERT_TRUE(pumpUntil([&] { return shown() != kLoading && !busy(); }, 15000));
+    auto log = randomLog();
+    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log[0].quotes.size(), 1u);
+    EXPECT_EQ(number(), std::to_string(log[0].quotes[0]));
+}
+
 TEST_F(Root, ClickingNextShowsAnotherRandomQuoteAndItsNumber) {
     base = site.start();
     startRoot();
