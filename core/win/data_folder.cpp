@@ -43,8 +43,14 @@ std::string chooseDataFolder(const std::string& programFolder, const std::string
 }
 
 std::string dataFolder() {
-    const std::string program = programFolder();
-    return chooseDataFolder(program, userDataFolder(), folderWritable(program));
+    // Chosen once a run: the choice makes and removes a file and asks the shell for
+    // the user's folder (about a millisecond under Wine, asked five times at start),
+    // and every file kept stays in the one folder for the whole run.
+    static const std::string folder = [] {
+        const std::string program = programFolder();
+        return chooseDataFolder(program, userDataFolder(), folderWritable(program));
+    }();
+    return folder;
 }
 
 }  // namespace citrelle

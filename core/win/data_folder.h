@@ -12,7 +12,8 @@ namespace citrelle {
 // The files the program keeps in its data folder.
 inline constexpr const char* kDataFiles[] = {"settings.ini", "izbrannoe.qfv"};
 
-// The data folder, with a trailing backslash (the about box names it).
+// The data folder, with a trailing backslash (the about box names it); chosen
+// on the first call, the same for the rest of the run.
 std::string dataFolder();
 
 // The choice itself: `programFolder` when `programWritable`, else
