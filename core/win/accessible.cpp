@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
+#include "core/element.h"
 #include "core/win/win.h"
 
 namespace citrelle {
@@ -18,9 +20,51 @@ const IID& accessibleIid() {
     return __uuidof(IAccessible);
 }
 
+// oleacc.dll and oleaut32.dll, loaded when a tool first asks for an object
+// rather than at every start, which few runs would repay: under Wine the two
+// cost every start some milliseconds. From the system's folder only.
+struct OleAccess {
+    decltype(&LresultFromObject) lresultFromObject = nullptr;
+    decltype(&AccessibleObjectFromWindow) accessibleObjectFromWindow = nullptr;
+    decltype(&SysAllocStringLen) sysAllocStringLen = nullptr;
+};
+
+HMODULE loadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    return LoadLibraryW((std::wstring(folder, n) + L"\\" + name).c_str());
+}
+
+template <class Function>
+void find(HMODULE module, const char* name, Function& out) {
+    if (module) out = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const OleAccess& oleAccess() {
+    static const OleAccess loaded = [] {
+        OleAccess a;
+        const HMODULE acc = loadSystemLibrary(L"oleacc.dll");
+        find(acc, "LresultFromObject", a.lresultFromObject);
+        find(acc, "AccessibleObjectFromWindow", a.accessibleObjectFromWindow);
+        find(loadSystemLibrary(L"oleaut32.dll"), "SysAllocStringLen", a.sysAllocStringLen);
+        if (!a.lresultFromObject || !a.accessibleObjectFromWindow || !a.sysAllocStringLen)
+            engine().log().record("accessibility", "oleacc.dll or oleaut32.dll could not be loaded");
+        return a;
+    }();
+    return loaded;
+}
+
 BSTR toBstr(const std::string& text) {
+    const auto allocate = oleAccess().sysAllocStringLen;
+    if (!allocate) return nullptr;
     const std::wstring w = wide(text);
-    return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+    return allocate(w.data(), static_cast<UINT>(w.size()));
+}
+
+// What VariantInit does, without linking oleaut32.dll for it.
+void clear(VARIANT* v) {
+    v->vt = VT_EMPTY;
 }
 
 // The object answers for the window's client area; child identifiers 1..n are
@@ -63,8 +107,10 @@ public:
         if (!parent) return E_POINTER;
         *parent = nullptr;
         // The window object of the same window, as the system's own objects answer.
-        return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                          reinterpret_cast<void**>(parent));
+        const auto objectFromWindow = oleAccess().accessibleObjectFromWindow;
+        if (!objectFromWindow) return E_FAIL;
+        return objectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         return ask(count, [&](const AccessibleSource& s) {
@@ -118,7 +164,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         return ask(focus, [&](const AccessibleSource& s) {
-            VariantInit(focus);
+            clear(focus);
             if (GetFocus() != hwnd_) return S_FALSE;
             focus->vt = VT_I4;
             focus->lVal = s.accessibleFocusedItem() + 1;  // CHILDID_SELF when on no item
@@ -127,7 +173,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
         return ask(selection, [&](const AccessibleSource& s) {
-            VariantInit(selection);
+            clear(selection);
             const int selected = s.accessibleSelectedItem();
             if (selected < 0) return S_FALSE;
             selection->vt = VT_I4;
@@ -156,12 +202,12 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
-        if (end) VariantInit(end);
+        if (end) clear(end);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
         return ask(hit, [&](const AccessibleSource& s) {
-            VariantInit(hit);
+            clear(hit);
             POINT at{x, y};
             ScreenToClient(hwnd_, &at);
             RECT client{};
@@ -240,7 +286,7 @@ private:
     template <class Read>
     HRESULT number(const VARIANT& child, VARIANT* out, Read read) const {
         if (!out) return E_POINTER;
-        VariantInit(out);
+        clear(out);
         return askChild(child, [&](const AccessibleSource& s, int item) {
             out->vt = VT_I4;
             out->lVal = read(s, item);
@@ -255,9 +301,11 @@ private:
 }  // namespace
 
 LRESULT answerAccessibleObject(HWND hwnd, WPARAM flags) {
+    const auto fromObject = oleAccess().lresultFromObject;
+    if (!fromObject) return 0;
     // From here the object lives by its references: the answer takes one of its own.
     WindowAccessible* object = std::make_unique<WindowAccessible>(hwnd).release();
-    const LRESULT result = LresultFromObject(accessibleIid(), flags, object);
+    const LRESULT result = fromObject(accessibleIid(), flags, object);
     object->Release();
     return FAILED(result) ? 0 : result;
 }
