@@ -198,7 +198,7 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
     shared_->stopRequested = false;
 
     if (Wait) {
-        transfer(*shared_, settings, [this](Kind kind, TData item, std::shared_ptr<ByteStream>) {
+        transfer(*shared_, settings, [this](Kind kind, TData item, std::shared_ptr<ByteStream>, bool) {
             if (engine().on()) fire(output(kind), item);
             return true;
         });
@@ -207,9 +207,12 @@ void THIHTTP_Get::work(std::uint16_t port, TData& d) {
 
     auto job = [this, shared = shared_, settings = std::move(settings)] {
         if (shared->gone()) return;
-        transfer(*shared, settings, [this, &shared](Kind kind, TData item, std::shared_ptr<ByteStream> holder) {
-            return reportFromJob(this, *shared, kind, std::move(item), std::move(holder));
-        });
+        std::vector<Held> held;
+        transfer(*shared, settings,
+                 [this, &shared, &held](Kind kind, TData item, std::shared_ptr<ByteStream> holder, bool more) {
+                     held.push_back({kind, std::move(item), std::move(holder)});
+                     return more || reportFromJob(this, *shared, std::exchange(held, {}));
+                 });
     };
     if (!line_->submit(std::move(job), Background ? TransferLine::Turn::Queued : TransferLine::Turn::Now)) {
         // No thread, no transfer: it ends at once, as one that cannot connect.
@@ -241,8 +244,7 @@ const Output& THIHTTP_Get::output(Kind kind) const {
     return done;
 }
 
-bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
-                                std::shared_ptr<ByteStream> holder) {
+bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, std::vector<Held> reports) {
     {
         std::lock_guard lock(shared.mutex);
         if (shared.abandoned) return false;
@@ -250,8 +252,9 @@ bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind,
     }
     // The element waits for `reporting` to clear before it goes, so it is still here.
     const bool ran =
-        element->bridge_.runOnGui([element, kind, item = std::move(item), holder = std::move(holder)]() mutable {
-            if (engine().on()) fire(element->output(kind), item);
+        element->bridge_.runOnGui([element, reports = std::move(reports)]() mutable {
+            for (Held& r : reports)
+                if (engine().on()) fire(element->output(r.kind), r.item);
         });
     std::lock_guard lock(shared.mutex);
     shared.reporting = false;
@@ -261,9 +264,9 @@ bool THIHTTP_Get::reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind,
 
 void THIHTTP_Get::transfer(Shared& shared, const Settings& settings, const Report& report) {
     if (const std::optional<Failure> failure = fetch(shared, settings, report))
-        report(Kind::failed, TData::of(static_cast<std::int32_t>(*failure)), nullptr);
+        report(Kind::failed, TData::of(static_cast<std::int32_t>(*failure)), nullptr, false);
     shared.busy = false;
-    report(Kind::done, TData(), nullptr);
+    report(Kind::done, TData(), nullptr, false);
 }
 
 std::optional<Failure> THIHTTP_Get::fetch(Shared& shared, const Settings& settings, const Report& report) {
@@ -332,7 +335,11 @@ std::optional<Failure> THIHTTP_Get::fetch(Shared& shared, const Settings& settin
             return Failure::NotSaved;
         }
         total += n;
-        if (!report(Kind::progress, TData::of(asReported(total)), nullptr)) return std::nullopt;
+        // Once the announced body is all in, nothing is left to wait for: the last
+        // piece's progress, the final empty read's and the answer reach the chain in
+        // one turn (at start-up, the first quote comes before the window paints).
+        const bool whole = n == 0 || (announced && total == *announced && !shared.stopRequested);
+        if (!report(Kind::progress, TData::of(asReported(total)), nullptr, whole)) return std::nullopt;
         if (n == 0) break;
         if (shared.stopRequested) {
             stopped = true;
@@ -346,10 +353,10 @@ std::optional<Failure> THIHTTP_Get::fetch(Shared& shared, const Settings& settin
     if (buffer) {
         buffer->seek(0);
         TData item = TData::ofStream(buffer.get());
-        report(Kind::content, std::move(item), std::move(buffer));
+        report(Kind::content, std::move(item), std::move(buffer), false);
     } else {
         if (!file->commit()) return Failure::NotSaved;
-        report(Kind::content, TData(), nullptr);
+        report(Kind::content, TData(), nullptr, false);
     }
     return std::nullopt;
 }

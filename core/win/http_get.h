@@ -28,11 +28,13 @@
 // itself unless it is handed the program's), with blocking WinINet calls and
 // the socket time-outs set to `IdleTimeout`. It never touches the scheme:
 // each report runs on the GUI thread through a GuiBridge while the job waits,
-// and only while the engine is on. Destroying the element ends a running
-// transfer promptly: it closes the transfer's handles, which ends a blocked
-// call where the platform allows, releases a report that waits for the GUI
-// thread, and returns without waiting for the job, which then ends by itself
-// (at the latest when its call times out) without reporting.
+// and only while the engine is on. Once the announced body is all in, the last
+// piece's progress, the final empty read's and the answer run in one turn of
+// the GUI thread, with nothing between them. Destroying the element ends a
+// running transfer promptly: it closes the transfer's handles, which ends a
+// blocked call where the platform allows, releases a report that waits for the
+// GUI thread, and returns without waiting for the job, which then ends by
+// itself (at the latest when its call times out) without reporting.
 #pragma once
 
 #include <windows.h>
@@ -107,8 +109,15 @@ private:
     enum class Kind { progress, content, failed, done };
     // Hands one report to the chain and returns when it has run; false when
     // nobody can take reports any more. `holder` keeps the item's stream alive
-    // for as long as the chain may use it.
-    using Report = std::function<bool(Kind, TData, std::shared_ptr<ByteStream> holder)>;
+    // for as long as the chain may use it. With `more`, a report that follows at
+    // once is coming: this one waits for it, and the two run in one turn of the
+    // GUI thread (each turn lets the window paint between them).
+    using Report = std::function<bool(Kind, TData, std::shared_ptr<ByteStream> holder, bool more)>;
+    struct Held {
+        Kind kind;
+        TData item;
+        std::shared_ptr<ByteStream> holder;
+    };
 
     struct Settings {
         std::string address;
@@ -145,8 +154,7 @@ private:
     const Output& output(Kind kind) const;
     // The job's way to the chain: through the element's bridge while the element
     // lives, which `shared` tells; the element is not touched otherwise.
-    static bool reportFromJob(THIHTTP_Get* element, Shared& shared, Kind kind, TData item,
-                              std::shared_ptr<ByteStream> holder);
+    static bool reportFromJob(THIHTTP_Get* element, Shared& shared, std::vector<Held> reports);
 
     std::shared_ptr<TransferLine> line_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

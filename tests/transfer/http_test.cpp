@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +24,7 @@
 #include "core/element.h"
 #include "core/win/gui_bridge.h"
 #include "core/win/http_get.h"
+#include "core/win/message_window.h"
 #include "core/win/net.h"
 #include "core/win/transfer_line.h"
 #include "tests/support/engine_fixture.h"
@@ -566,6 +568,34 @@ TEST_F(Transfer, DownloadWhileBusyIsDroppedAndDoneMayStartTheNext) {
     second.events.assign(reports.events.begin() + firstDone + 1, reports.events.end());
     expectWellFormed(first);
     expectWellFormed(second);
+}
+
+// Once the announced answer is all in, its last progress, the final empty read's
+// and the answer reach the chain in one turn of the GUI thread: nothing posted
+// meanwhile (a paint, at start-up) comes between them.
+TEST_F(Transfer, TheEndOfAnAnswerAllInReachesTheChainInOneTurn) {
+    THIHTTP_Get http;
+    http.URL = base_ + "/forweb/index.php";
+    Reports reports;
+    reports.watch(http);
+    std::vector<std::string> order;
+    MessageWindow::Receiver marker([&] { order.push_back("posted"); });
+    ASSERT_TRUE(marker.ready());
+    reports.onReport = [&](const Event& e) {
+        order.push_back(e.kind == Event::Progress  ? "progress"
+                        : e.kind == Event::Content ? "content"
+                        : e.kind == Event::Done    ? "done"
+                                                   : "failed");
+        // Each report posts a message; a report in a turn of its own lets it in.
+        marker.post();
+    };
+    download(http);
+    ASSERT_TRUE(pumpUntil([&] { return reports.doneCount() == 1; }, kReportTimeoutMs));
+    expectWellFormed(reports);
+    const auto content = std::find(order.begin(), order.end(), "content");
+    ASSERT_GE(content - order.begin(), 2);
+    EXPECT_EQ(std::vector<std::string>(content - 2, content + 1),
+              (std::vector<std::string>{"progress", "progress", "content"}));
 }
 
 TEST_F(Transfer, StopStillDeliversWhatArrived) {
