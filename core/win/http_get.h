@@ -109,9 +109,9 @@ private:
     enum class Kind { progress, content, failed, done };
     // Hands one report to the chain and returns when it has run; false when
     // nobody can take reports any more. `holder` keeps the item's stream alive
-    // for as long as the chain may use it. With `more`, a report that follows at
-    // once is coming: this one waits for it, and the two run in one turn of the
-    // GUI thread (each turn lets the window paint between them).
+    // for as long as the chain may use it. With `more`, another report follows at
+    // once: this one is held and runs with the next ones, up to one without
+    // `more`, in one turn of the GUI thread (between turns the window paints).
     using Report = std::function<bool(Kind, TData, std::shared_ptr<ByteStream> holder, bool more)>;
     struct Held {
         Kind kind;
