@@ -104,9 +104,8 @@ program_run() {
 
 # Keeps the Wine desktop $2 of prefix $1 open from the first run on it to the end: the
 # probe $3, started on it in its keep mode, holds it (Wine closes a desktop a second
-# after its last program, and opening one starts an explorer: 12 % of the durability
-# runs' processor time went to explorers, 17 % to the program). Waits until the
-# desktop is there.
+# after its last program, and opening one starts an explorer; the README says what
+# that cost). Waits until the desktop is there.
 desktop_keep() {
   local prefix=$1 desktop=$2 probe=$3 i
   local pid_file=$prefix/desktop-$desktop.pid ready=$prefix/desktop-$desktop.ready
