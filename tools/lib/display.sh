@@ -15,8 +15,10 @@ display_dir=
 display_start() {
   local screen=${1:-1024x768} i
   display_dir=$(mktemp -d "${TMPDIR:-/tmp}/citrelle-display.XXXXXX")
-  # Xvfb picks a free number itself and writes it once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_dir/number" >/dev/null 2>&1 &
+  # Xvfb picks a free number itself and writes it once it accepts clients. Wine opens a
+  # connection for each thread that has windows, and two run slots a core on 15 cores
+  # took the default 256 (new desktops then never opened): room for more.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -maxclients 2048 3>"$display_dir/number" >/dev/null 2>&1 &
   display_xvfb_pid=$!
   for ((i = 0; i < 400; i++)); do
     [[ -s $display_dir/number ]] && break

@@ -8,6 +8,12 @@ prefix_copy() {
   local libraries=(drive_c/windows/system32 drive_c/windows/winsxs)
   rm -rf "$prefix"
   mkdir -p "$prefix"
-  tar -C "$template" -cf - "${libraries[@]/#/--exclude=./}" . | tar -C "$prefix" -xf -
+  # Tests may be running in the template meanwhile: what they leave in the temporary
+  # folder stays out, and a file Wine replaces while it is read (its registry, which
+  # it rewrites whole) is copied as it was or as it is, which tar reports with status 1.
+  local status=0
+  tar -C "$template" --warning=no-file-changed --warning=no-file-removed -cf - \
+    "${libraries[@]/#/--exclude=./}" --exclude='./drive_c/users/*/Temp/*' . | tar -C "$prefix" -xf - || status=$?
+  ((status <= 1)) || return "$status"
   for folder in "${libraries[@]}"; do cp -al "$template/$folder" "$prefix/$folder"; done
 }
