@@ -13,9 +13,12 @@ namespace citrelle {
 
 namespace {
 
-// Marks the windows whose GWLP_USERDATA holds a Win of this program.
-constexpr wchar_t kMark[] = L"Citrelle.Win";
-constexpr UINT_PTR kSubclassId = 1;
+// What a system control did before it was subclassed: its class's procedure,
+// which is where its window procedure came from.
+LRESULT classDefault(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    const auto base = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return base ? CallWindowProcW(base, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+}
 
 Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -115,9 +118,13 @@ void Win::create(const Creation& c) {
                                     parentHwnd, nullptr, instance, nullptr);
         if (!hwnd) return logLastError("window of " + kindName(*this), "CreateWindowExW");
         attach(hwnd);
-        subclassed_ = SetWindowSubclass(hwnd, &Win::controlProc, kSubclassId,
-                                        reinterpret_cast<DWORD_PTR>(this)) != FALSE;
-        if (!subclassed_) logLastError("window of " + kindName(*this), "SetWindowSubclass");
+        // Subclassed by its window procedure, not SetWindowSubclass(): that keeps
+        // its data in a window property, which Wine looks up in its server at
+        // every message (some 20 µs each, 171 times before the first quote).
+        baseProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win::controlProc)));
+        subclassed_ = baseProc_ != nullptr;
+        if (!subclassed_) logLastError("window of " + kindName(*this), "SetWindowLongPtrW");
     } else {
         const wchar_t* own = ownClass();
         if (!own) return;  // the registration failure is in the log
@@ -154,22 +161,42 @@ void Win::destroyWindow() {
 void Win::attach(HWND hwnd) {
     hwnd_.reset(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetPropW(hwnd, kMark, reinterpret_cast<HANDLE>(1));
 }
 
 void Win::detach() {
     HWND hwnd = hwnd_.release();
     if (!hwnd) return;
-    if (subclassed_) RemoveWindowSubclass(hwnd, &Win::controlProc, kSubclassId);
+    // A control's procedure stays: the tooltip may have subclassed it in turn,
+    // and without its object controlProc() hands every message on.
     subclassed_ = false;
-    RemovePropW(hwnd, kMark);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (topLevelPart_) topLevelPart_->windowGone();
 }
 
 Win* Win::fromHandle(HWND hwnd) {
-    if (!hwnd || !GetPropW(hwnd, kMark)) return nullptr;
-    return reinterpret_cast<Win*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!hwnd) return nullptr;
+    // Only the program's own top-level windows hold a Win whatever is asked; the
+    // object of a window under one is found among its children, so a window
+    // that is not ours, or no longer, gives nothing.
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    DWORD process = 0;
+    if (!root || !GetWindowThreadProcessId(root, &process) || process != GetCurrentProcessId()) return nullptr;
+    if (GetClassLongPtrW(root, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&Win::ownProc)) return nullptr;
+    const auto* top = reinterpret_cast<Win*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    return top ? top->findWindow(hwnd) : nullptr;
+}
+
+Win* Win::findWindow(HWND hwnd) const {
+    if (handle() == hwnd) return const_cast<Win*>(this);
+    for (const Win* child : children_) {
+        if (Win* found = child->findWindow(hwnd)) return found;
+    }
+    return nullptr;
+}
+
+Win* Win::childOf(HWND hwnd) const {
+    const auto child = std::ranges::find_if(children_, [hwnd](const Win* c) { return c->handle() == hwnd; });
+    return child == children_.end() ? nullptr : *child;
 }
 
 LRESULT CALLBACK Win::ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
@@ -179,8 +206,6 @@ LRESULT CALLBACK Win::ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         if (self) self->attach(hwnd);
     } else {
         // The class is this program's, so the user data is the object or nothing.
-        // Not fromHandle(): Wine keeps window properties in its server, and asking
-        // for the mark took some 35 µs a message.
         self = reinterpret_cast<Win*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return DefWindowProcW(hwnd, msg, w, l);
@@ -191,8 +216,10 @@ LRESULT CALLBACK Win::ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-LRESULT CALLBACK Win::controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref) {
-    Win* self = reinterpret_cast<Win*>(ref);
+LRESULT CALLBACK Win::controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    // The control's own GWLP_USERDATA is free for its owner, so it is the object or nothing.
+    Win* self = reinterpret_cast<Win*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return classDefault(hwnd, msg, w, l);
     try {
         return self->dispatch(msg, w, l);
     } catch (...) {
@@ -209,12 +236,12 @@ LRESULT Win::afterException(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool subcla
     } catch (...) {
         // No memory left to name the place: nothing may leave the window procedure.
     }
-    return subclassed ? DefSubclassProc(hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+    return subclassed ? CallWindowProcW(baseProc_, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
 }
 
 LRESULT Win::defaultProc(UINT msg, WPARAM w, LPARAM l) {
     HWND hwnd = handle();
-    return subclassed_ ? DefSubclassProc(hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+    return subclassed_ ? CallWindowProcW(baseProc_, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
 }
 
 LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
@@ -273,8 +300,8 @@ bool Win::reflect(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
     default:
         return false;
     }
-    Win* child = fromHandle(from);
-    if (!child || child == this) return false;
+    Win* child = from ? childOf(from) : nullptr;
+    if (!child) return false;
     return child->onReflected(msg, w, l, result);
 }
 

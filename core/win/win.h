@@ -217,12 +217,15 @@ private:
     friend class TopLevelPart;
 
     static LRESULT CALLBACK ownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l, UINT_PTR id,
-                                        DWORD_PTR self);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     static const wchar_t* ownClass();
 
     void attach(HWND hwnd);
     void detach();
+    // This window's object or a descendant's, by its window; nullptr if none.
+    Win* findWindow(HWND hwnd) const;
+    // The object of a child window of this one; nullptr if none.
+    Win* childOf(HWND hwnd) const;
     LRESULT dispatch(UINT msg, WPARAM w, LPARAM l);
     // The answer to a message whose handling threw: logged, then the system's default.
     LRESULT afterException(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool subclassed);
@@ -242,6 +245,7 @@ private:
     UniqueFont font_;
     UniqueBrush brush_;
     std::string accessibleName_;
+    WNDPROC baseProc_ = nullptr;  // a system control's procedure before it was subclassed
     bool subclassed_ = false;
     bool trackingLeave_ = false;
     unsigned nextCommandId_ = 1000;
