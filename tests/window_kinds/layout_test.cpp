@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win/handles.h"
 #include "core/win/memo.h"
 #include "core/win/top_level.h"
 #include "tests/support/win/picture.h"
@@ -233,6 +234,31 @@ TEST_F(LayoutTest, HandleOutputNamesTheWindow) {
     EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(h.integer)), memo.handle());
     EXPECT_EQ(Win::fromHandle(memo.handle()), &memo);
     EXPECT_EQ(Win::fromHandle(form->applicationWindow()), nullptr);
+}
+
+// Only a window that has an element gives one back, however deep it lies; a
+// window made beside the elements gives nothing, whatever its user data holds.
+TEST_F(LayoutTest, OnlyAWindowWithAnElementGivesItBack) {
+    TestPanel panel(*form, WinSettings{.Width = 200, .Height = 100});
+    auto memo = std::make_unique<THIMemo>(panel, WinSettings{.Width = 100, .Height = 50});
+    EXPECT_EQ(Win::fromHandle(panel.handle()), &panel);
+    EXPECT_EQ(Win::fromHandle(memo->handle()), memo.get());
+    EXPECT_EQ(Win::fromHandle(form->handle()), form);
+
+    const auto foreign = [&](HWND parent, DWORD style) {
+        HWND hwnd = CreateWindowExW(0, L"STATIC", L"", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&panel));
+        return UniqueWindow(hwnd);
+    };
+    const UniqueWindow child = foreign(panel.handle(), WS_CHILD);
+    const UniqueWindow topLevel = foreign(nullptr, WS_POPUP);
+    EXPECT_EQ(Win::fromHandle(child.get()), nullptr);
+    EXPECT_EQ(Win::fromHandle(topLevel.get()), nullptr);
+
+    const HWND gone = memo->handle();
+    memo.reset();
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(Win::fromHandle(gone), nullptr);
 }
 
 }  // namespace
