@@ -120,9 +120,10 @@ void THIRandomQuoteCache::load() {
 
 void THIRandomQuoteCache::save() {
     if (FileName.empty()) return;
-    makeFolder(FileName.substr(0, FileName.find_last_of('\\') + 1));
-    PendingFile file(FileName);
-    if (file.write(cache_.serialize())) file.commit();
+    // Flushing the file took 1.5 to 4 ms here after every quote, before the
+    // window could answer again; on a slow disk it takes far longer.
+    if (!file_) file_ = std::make_unique<FileReplacer>(FileName, Line);
+    file_->replace(cache_.serialize());
 }
 
 void THICachedPage::work(std::uint16_t port, TData& d) {

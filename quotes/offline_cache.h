@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "core/element.h"
+#include "core/win/file_replacer.h"
 #include "quotes/quote_cache.h"
 
 namespace citrelle {
@@ -19,7 +21,9 @@ namespace citrelle {
 //       and `notice` fires with an empty text (the quotes are live);
 //   input `number`: the number of that quote;
 //   input `add`: the waiting quote goes into the cache, and the file is written
-//       again (beside, flushed, then put in place);
+//       again (beside, flushed, then put in place) on the transfer line `Line`,
+//       the GUI thread going on meanwhile (without a line, at once); the element
+//       waits for that write when it goes;
 //   input `serve` (a transfer's failure reason): when the site could not be
 //       reached and a quote is cached, `page` fires with the cached quote's page
 //       on the quote site `SiteUrl` (empty when it has no number), `quote` with
@@ -36,6 +40,7 @@ public:
 
     std::string FileName;  // empty: nothing is kept
     std::string SiteUrl;   // the quote site's base address, no trailing slash
+    std::shared_ptr<TransferLine> Line;
 
     Output page;
     Output quote;
@@ -51,6 +56,7 @@ private:
     void save();
 
     RandomQuoteCache cache_;
+    std::unique_ptr<FileReplacer> file_;  // made at the first write
     bool loaded_ = false;
     std::optional<CachedQuote> waiting_;
     std::mt19937 draw_;

@@ -24,6 +24,7 @@ OfflineCache makeOfflineCache(Wiring& wire, const RootWindows& windows, const Qu
     auto& randomQuotes = wire.make<THIRandomQuoteCache>();
     randomQuotes.FileName = userCacheFolder() + kRandomQuotesFile;
     randomQuotes.SiteUrl = settings.siteUrl;
+    randomQuotes.Line = windows.transfers;
 
     // Every source tells it with each quote it shows: the notice, or an empty
     // text for a live quote, which clears the header's notice.

@@ -106,6 +106,14 @@ protected:
         root = std::make_unique<RootContainer>(s);
     }
 
+    // Puts `bytes` in the cache file. The session before is closed first: it
+    // writes the file off the GUI thread, and may not be done yet.
+    void writeCacheFile(const std::string& bytes) {
+        root.reset();
+        ASSERT_TRUE(makeFolder(userCacheFolder()));
+        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), bytes));
+    }
+
     // Waits until no transfer of the root runs and the view shows no loading message.
     void settle() {
         const auto quiet = [&] {
@@ -180,8 +188,7 @@ TEST_F(Offline, TheOfflineMessageReplacesOnlyTheLoadingMessage) {
         SCOPED_TRACE(c.name);
         RandomQuoteCache cache;
         if (c.cached) cache.add({"42", "Сохранённая", 1797343500});
-        ASSERT_TRUE(makeFolder(userCacheFolder()));
-        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+        ASSERT_NO_FATAL_FAILURE(writeCacheFile(cache.serialize()));
         makeRoot(c.siteUp ? base : kNoSite);
         check = std::make_unique<HeldCheck>(root->connectivity());
         engine().start();
@@ -273,8 +280,7 @@ TEST_F(Offline, TheNoticeTellsWhenTheCachedQuoteArrived) {
     RandomQuoteCache cache;
     // 15.12.2026 14:05 UTC; the notice tells it in the user's time zone, which is the same here.
     cache.add({"42", "Сохранённая", 1797343500});
-    ASSERT_TRUE(makeFolder(userCacheFolder()));
-    ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+    ASSERT_NO_FATAL_FAILURE(writeCacheFile(cache.serialize()));
     TIME_ZONE_INFORMATION zone{};
     const bool utc = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID && zone.Bias == 0 && zone.DaylightBias == 0;
     startRoot(kNoSite);
@@ -322,8 +328,7 @@ TEST_F(Offline, ACachedQuoteOfASessionWithoutTheSiteOpensItsPageOrNothingWithout
         SCOPED_TRACE(c.number);
         RandomQuoteCache cache;
         cache.add({c.number, "Сохранённая", 1797343500});
-        ASSERT_TRUE(makeFolder(userCacheFolder()));
-        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), cache.serialize()));
+        ASSERT_NO_FATAL_FAILURE(writeCacheFile(cache.serialize()));
         startRoot(kNoSite);
         ASSERT_EQ(view(), "Сохранённая");
         effects.calls.clear();
@@ -345,8 +350,7 @@ TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) 
     startSite();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(makeFolder(userCacheFolder()));
-        ASSERT_TRUE(writeWholeFile(randomQuotesFile(), c.file));
+        ASSERT_NO_FATAL_FAILURE(writeCacheFile(c.file));
         test::LogCapture log;
         startRoot(kNoSite);
         EXPECT_EQ(view(), failureText(THIHTTP_Get::Failure::Unreachable));
@@ -356,6 +360,7 @@ TEST_F(Offline, ADamagedOrOversizedCacheFileIsDiscardedAndTheCacheStartsAfresh) 
 
         // Fresh: the next live quote is the only one kept.
         startRoot(base);
+        ASSERT_TRUE(pumpUntil([] { return !cachedRandomQuotes().quotes().empty(); }, 5000));
         const RandomQuoteCache kept = cachedRandomQuotes();
         ASSERT_EQ(kept.quotes().size(), 1u);
         EXPECT_EQ(kept.quotes()[0].number + " " + kept.quotes()[0].text, number() + " " + view());
