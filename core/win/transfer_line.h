@@ -1,5 +1,6 @@
-// Runs the program's network jobs on as few worker threads as keeps the user
-// from waiting: under Wine every thread costs about a megabyte, and the start
+// Runs the program's network jobs, and the file writes that must not hold up
+// the window (FileReplacer), on as few worker threads as keeps the user from
+// waiting: under Wine every thread costs about a megabyte, and the start
 // of the program asks for three jobs at once (the first quote, the update
 // check, the connectivity check).
 //
