@@ -45,8 +45,9 @@ site_stop() {
   local dir=$1 pid i
   [[ -f $dir/site.pid ]] || return 0
   pid=$(<"$dir/site.pid")
-  kill -0 "$pid" 2>/dev/null || return 0
-  if [[ -s $dir/port ]] && exec 3<>"/dev/tcp/127.0.0.1/$(<"$dir/port")"; then
+  # A site that ended by itself (its lifetime) is gone, or a zombie that cannot answer.
+  process_gone "$pid" && return 0
+  if [[ -s $dir/port ]] && { exec 3<>"/dev/tcp/127.0.0.1/$(<"$dir/port")"; } 2>/dev/null; then
     printf 'GET /_control/quit HTTP/1.0\r\n\r\n' >&3
     exec 3>&-
   else
