@@ -1,7 +1,5 @@
 #include "core/win/win.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cstdio>
 
