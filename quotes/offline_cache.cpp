@@ -120,7 +120,7 @@ void THIRandomQuoteCache::load() {
 
 void THIRandomQuoteCache::save() {
     if (FileName.empty()) return;
-    // Flushing the file took 1.5 to 4 ms here after every quote, before the
+    // Flushing the file took 1.4 to 3.8 ms here after every quote, before the
     // window could answer again; on a slow disk it takes far longer.
     if (!file_) file_ = std::make_unique<FileReplacer>(FileName, Line);
     file_->replace(cache_.serialize());

@@ -1,5 +1,6 @@
 #include "core/win/file_replacer.h"
 
+#include <new>
 #include <utility>
 
 #include "core/element.h"
@@ -23,7 +24,14 @@ void FileReplacer::replace(std::string bytes) {
     }
     // The job keeps what it uses, whatever becomes of this object.
     const auto job = [name = name_, state = state_] { writeAll(name, *state); };
-    if (!line_ || !line_->submit(job, TransferLine::Turn::Now)) job();
+    // A job the line cannot take is done here: the write must happen and end,
+    // or the destructor would wait for ever.
+    bool taken = false;
+    try {
+        taken = line_ && line_->submit(job, TransferLine::Turn::Now);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!taken) job();
 }
 
 void FileReplacer::wait() {
