@@ -121,8 +121,7 @@ void Win::create(const Creation& c) {
         // every message (some 20 µs each, 171 times before the first quote).
         baseProc_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win::controlProc)));
-        subclassed_ = baseProc_ != nullptr;
-        if (!subclassed_) logLastError("window of " + kindName(*this), "SetWindowLongPtrW");
+        if (!baseProc_) logLastError("window of " + kindName(*this), "SetWindowLongPtrW");
     } else {
         const wchar_t* own = ownClass();
         if (!own) return;  // the registration failure is in the log
@@ -166,7 +165,7 @@ void Win::detach() {
     if (!hwnd) return;
     // A control's procedure stays: the tooltip may have subclassed it in turn,
     // and without its object controlProc() hands every message on.
-    subclassed_ = false;
+    baseProc_ = nullptr;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (topLevelPart_) topLevelPart_->windowGone();
 }
@@ -234,12 +233,12 @@ LRESULT Win::afterException(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool subcla
     } catch (...) {
         // No memory left to name the place: nothing may leave the window procedure.
     }
-    return subclassed ? CallWindowProcW(baseProc_, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+    return subclassed ? classDefault(hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
 }
 
 LRESULT Win::defaultProc(UINT msg, WPARAM w, LPARAM l) {
     HWND hwnd = handle();
-    return subclassed_ ? CallWindowProcW(baseProc_, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+    return baseProc_ ? CallWindowProcW(baseProc_, hwnd, msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
 }
 
 LRESULT Win::dispatch(UINT msg, WPARAM w, LPARAM l) {
@@ -315,7 +314,7 @@ LRESULT Win::onMessage(UINT msg, WPARAM w, LPARAM l) {
         }
         break;
     case WM_ERASEBKGND:
-        if (!subclassed_) {
+        if (!baseProc_) {
             RECT r;
             GetClientRect(handle(), &r);
             FillRect(reinterpret_cast<HDC>(w), &r, backBrush());

@@ -210,7 +210,6 @@ protected:
     virtual void onMouseLeave() {}
 
     LRESULT defaultProc(UINT msg, WPARAM w, LPARAM l);
-    bool isSystemControl() const { return subclassed_; }
 
 private:
     // The top-level part shows its window at another DPI through rescale().
@@ -246,7 +245,6 @@ private:
     UniqueBrush brush_;
     std::string accessibleName_;
     WNDPROC baseProc_ = nullptr;  // a system control's procedure before it was subclassed
-    bool subclassed_ = false;
     bool trackingLeave_ = false;
     unsigned nextCommandId_ = 1000;
 };
